@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ColorValue.h"
+
+// The pen state shared by every handler of the window.
+struct PenState {
+    bool Drawing = false;
+    TColor CurrentColor = clBlack;
+    int Thickness = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "RasterCanvas.h"
+
+#include <QWidget>
+
+// The drawing surface: shows its raster unscaled and reports every press,
+// move and release of the pointer in surface coordinates.
+class ImageControl final : public QWidget {
+    Q_OBJECT
+public:
+    ImageControl(QSize size, const QFont& canvasFont, QWidget* parent);
+
+    RasterCanvas& Canvas() { return canvas_; }
+
+signals:
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    RasterCanvas canvas_;
+};

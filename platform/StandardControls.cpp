@@ -1,0 +1,78 @@
+#include "StandardControls.h"
+
+#include "QtColor.h"
+
+#include <chrono>
+
+ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    addItems(items);
+    for (int row = 0; row < count(); ++row)
+        item(row)->setSizeHint(QSize(0, itemHeight));
+    // Without this Qt makes row 0 current on focus, and Down then skips it.
+    setCurrentIndex(QModelIndex());
+}
+
+int ListBox::ItemIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+
+std::string Edit::Text() const
+{
+    return text().toStdString();
+}
+
+void Edit::SetText(const std::string& text)
+{
+    setText(QString::fromStdString(text));
+}
+
+WindowTimer::WindowTimer(QObject* parent) : QTimer(parent) {}
+
+void WindowTimer::SetEnabled(bool enabled)
+{
+    if (enabled && !isActive())
+        start();
+    else if (!enabled)
+        stop();
+}
+
+void WindowTimer::SetInterval(int milliseconds)
+{
+    if (milliseconds != interval())
+        setInterval(milliseconds);
+}
+
+StandardColorDialog::StandardColorDialog(QWidget* parent) : dialog_(parent)
+{
+    dialog_.setOption(QColorDialog::DontUseNativeDialog);
+}
+
+// Qt's dialog keeps whatever was picked before a cancel, so the confirmed
+// colour is put back before every opening.
+bool StandardColorDialog::Execute()
+{
+    dialog_.setCurrentColor(toQColor(confirmed_));
+    if (dialog_.exec() != QDialog::Accepted)
+        return false;
+    confirmed_ = fromQColor(dialog_.selectedColor());
+    return true;
+}
+
+void ClockRandom::Randomize()
+{
+    engine_.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+int ClockRandom::Random(int n)
+{
+    return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+}

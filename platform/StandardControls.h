@@ -1,0 +1,60 @@
+#pragma once
+
+// The window's standard controls, each a Qt widget that also offers the
+// operations the handlers use, with the semantics those handlers rely on.
+
+#include "Controls.h"
+
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <random>
+
+// A single-selection list whose index is its selected row, not Qt's current
+// row: focus alone selects nothing, and with nothing selected the Down key
+// selects the first item.
+class ListBox final : public QListWidget, public ToolList {
+public:
+    ListBox(const QStringList& items, int itemHeight, QWidget* parent);
+    int ItemIndex() const override;
+};
+
+class Edit final : public QLineEdit, public TextBox {
+public:
+    explicit Edit(QWidget* parent);
+    std::string Text() const override;
+    void SetText(const std::string& text) override;
+};
+
+// Enabling a running timer or setting its present interval leaves its period
+// alone; Qt's start() and setInterval() would restart it.
+class WindowTimer final : public QTimer, public PeriodicTimer {
+public:
+    explicit WindowTimer(QObject* parent);
+    void SetEnabled(bool enabled) override;
+    void SetInterval(int milliseconds) override;
+};
+
+// Qt's own colour dialog, the same on every desktop. It opens on the colour
+// last confirmed in it; a cancel leaves that colour as it was.
+class StandardColorDialog final : public ColorChooser {
+public:
+    explicit StandardColorDialog(QWidget* parent);
+    bool Execute() override;
+    TColor Color() const override { return confirmed_; }
+    QColorDialog& dialog() { return dialog_; }
+
+private:
+    QColorDialog dialog_;
+    TColor confirmed_ = clBlack;
+};
+
+class ClockRandom final : public RandomSource {
+public:
+    void Randomize() override;
+    int Random(int n) override;
+
+private:
+    std::mt19937 engine_;
+};

@@ -1,0 +1,136 @@
+#include "Unit1.h"
+
+#include "Fonts.h"
+#include "OuterFrameGeometry.h"
+#include "Unit1Layout.h"
+
+namespace L = Unit1Layout;
+
+namespace {
+
+using L::Placement;
+
+void place(QWidget* control, const Placement& p)
+{
+    control->setGeometry(p.Left, p.Top, p.Width, p.Height);
+    if (p.FontHeight != 0)
+        control->setFont(msSansSerif(p.FontHeight));
+}
+
+// Labels size themselves to their text from their designed top-left corner.
+QLabel* autoSizeLabel(const Placement& p, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(p.Text), parent);
+    place(label, p);
+    label->resize(label->sizeHint());
+    return label;
+}
+
+template <typename Control>
+Control* textControl(const Placement& p, QWidget* parent)
+{
+    auto* control = new Control(QString::fromUtf8(p.Text), parent);
+    place(control, p);
+    return control;
+}
+
+QStringList listItems()
+{
+    QStringList items;
+    for (const char* item : L::ListBox1Items)
+        items << QString::fromUtf8(item);
+    return items;
+}
+
+// The extent of the controls; the window scrolls when its client area is
+// smaller.
+QSize extentOf(const QWidget* client)
+{
+    const QRect children = client->childrenRect();
+    return QSize(children.right() + 1, children.bottom() + 1);
+}
+
+} // namespace
+
+TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), random_(std::move(random))
+{
+    setWindowTitle(QString::fromUtf8(L::Caption));
+    setFont(msSansSerif(L::FontHeight));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setBackgroundRole(QPalette::Button);
+
+    auto* client = new QWidget;
+    Image1 = new ImageControl(QSize(L::Image1.Width, L::Image1.Height), msSansSerif(L::FontHeight),
+                              client);
+    Image1->move(L::Image1.Left, L::Image1.Top);
+    Button1 = textControl<QPushButton>(L::Button1, client);
+    Timer1 = new WindowTimer(this);
+    Label1 = autoSizeLabel(L::Label1, client);
+    RadioButton1 = textControl<QRadioButton>(L::RadioButton1, client);
+    RadioButton2 = textControl<QRadioButton>(L::RadioButton2, client);
+    Button2 = textControl<QPushButton>(L::Button2, client);
+    ListBox1 = new ListBox(listItems(), L::ListBox1ItemHeight, client);
+    place(ListBox1, L::ListBox1);
+    Edit1 = new Edit(client);
+    place(Edit1, L::Edit1);
+    Edit1->setText(QString::fromUtf8(L::Edit1.Text));
+    Label2 = autoSizeLabel(L::Label2, client);
+
+    for (QPushButton* button : {Button1, Button2})
+        button->setAutoDefault(false);
+    setTabOrder(Button1, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, Button2);
+    setTabOrder(Button2, ListBox1);
+    setTabOrder(ListBox1, Edit1);
+
+    client->setFixedSize(extentOf(client));
+    setWidget(client);
+    new OuterFrameGeometry(this, L::OuterFrame);
+
+    surface_ = std::make_unique<SurfaceTools>(pen_, Image1->Canvas(), *ListBox1);
+    penControls_ = std::make_unique<PenControls>(pen_, ColorDialog1, *Timer1, *Edit1, *random_);
+    bindEvents();
+    Timer1->setInterval(L::Timer1DefaultInterval);
+    Timer1->start();
+
+    FormCreate();
+}
+
+void TForm1::bindEvents()
+{
+    connect(Image1, &ImageControl::MouseDown, this, &TForm1::Image1MouseDown);
+    connect(Image1, &ImageControl::MouseMove, this, &TForm1::Image1MouseMove);
+    connect(Image1, &ImageControl::MouseUp, this, &TForm1::Image1MouseUp);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    // A click on the option already checked raises no event.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1Click();
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton2Click();
+    });
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+}
+
+void TForm1::FormCreate()
+{
+    surface_->writeTitle();
+    random_->Randomize();
+    pen_.Thickness = 10;
+    Timer1->SetInterval(100);
+}
+
+void TForm1::Image1MouseDown(int x, int y) { surface_->press(x, y); }
+void TForm1::Image1MouseMove(int x, int y) { surface_->move(x, y); }
+void TForm1::Image1MouseUp() { surface_->release(); }
+void TForm1::Button2Click() { surface_->wipe(); }
+void TForm1::Button1Click() { penControls_->chooseColor(); }
+void TForm1::Timer1Timer() { penControls_->pickRandomPen(); }
+void TForm1::RadioButton1Click() { penControls_->randomModeOn(); }
+void TForm1::RadioButton2Click() { penControls_->randomModeOff(); }
+void TForm1::Edit1Change() { penControls_->showThickness(); }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ImageControl.h"
+#include "PenControls.h"
+#include "PenState.h"
+#include "StandardControls.h"
+#include "SurfaceTools.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <memory>
+
+// The main window. Its controls and their event bindings come from the
+// layout; each handler hands its event to the painting logic.
+class TForm1 final : public QScrollArea {
+public:
+    // The random source is for tests; the window seeds its own otherwise.
+    explicit TForm1(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>());
+
+    ImageControl* Image1;
+    QPushButton* Button1;
+    StandardColorDialog ColorDialog1;
+    WindowTimer* Timer1;
+    QLabel* Label1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QPushButton* Button2;
+    ListBox* ListBox1;
+    Edit* Edit1;
+    QLabel* Label2;
+
+    void Image1MouseDown(int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp();
+    void Button1Click();
+    void FormCreate();
+    void Timer1Timer();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void Button2Click();
+    void Edit1Change();
+
+    const PenState& Pen() const { return pen_; }
+
+private:
+    void bindEvents();
+
+    PenState pen_;
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<SurfaceTools> surface_;
+    std::unique_ptr<PenControls> penControls_;
+};
