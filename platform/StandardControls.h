@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTimer>
 #include <random>
 
@@ -18,6 +19,16 @@ class ListBox final : public QListWidget, public ToolList {
 public:
     ListBox(const QStringList& items, int itemHeight, QWidget* parent);
     int ItemIndex() const override;
+};
+
+// An option that reacts to a click anywhere on its area, not only on its
+// indicator and text.
+class RadioButton final : public QRadioButton {
+public:
+    RadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class Edit final : public QLineEdit, public TextBox {

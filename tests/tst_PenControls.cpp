@@ -1,1 +1,189 @@
-int main() {}
+#include "PenControls.h"
+#include "StandardControls.h"
+
+#include <QtTest>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct FakeDialog final : ColorChooser {
+    bool confirms = true;
+    TColor chosen = 0;
+    int openings = 0;
+    bool Execute() override
+    {
+        ++openings;
+        return confirms;
+    }
+    TColor Color() const override { return chosen; }
+};
+
+struct FakeTimer final : PeriodicTimer {
+    std::vector<bool> enabledSettings;
+    void SetEnabled(bool enabled) override { enabledSettings.push_back(enabled); }
+    void SetInterval(int) override {}
+};
+
+// Raises its change event synchronously when the text changes, like an
+// edit box does.
+struct FakeBox final : TextBox {
+    std::string text = "10";
+    std::function<void()> changed;
+    int changeEvents = 0;
+    std::string Text() const override { return text; }
+    void SetText(const std::string& s) override
+    {
+        if (s == text)
+            return;
+        text = s;
+        ++changeEvents;
+        if (changed)
+            changed();
+    }
+};
+
+struct ScriptedRandom final : RandomSource {
+    std::deque<int> values;
+    std::vector<int> ranges;
+    void Randomize() override {}
+    int Random(int n) override
+    {
+        ranges.push_back(n);
+        const int v = values.front();
+        values.pop_front();
+        return v;
+    }
+};
+
+} // namespace
+
+class tst_PenControls : public QObject {
+    Q_OBJECT
+
+    PenState pen;
+    FakeDialog dialog;
+    FakeTimer timer;
+    FakeBox box;
+    ScriptedRandom random;
+    std::unique_ptr<PenControls> controls;
+
+private slots:
+    void init()
+    {
+        pen = PenState{};
+        pen.Thickness = 10;
+        dialog = FakeDialog{};
+        timer = FakeTimer{};
+        box = FakeBox{};
+        random = ScriptedRandom{};
+        controls = std::make_unique<PenControls>(pen, dialog, timer, box, random);
+        box.changed = [this] { controls->showThickness(); };
+    }
+
+    // Thickness first, then the colour, then the box; the box's change event
+    // finds the text already right and the chain ends.
+    void tickPicksThicknessThenColourThenShowsIt_data()
+    {
+        QTest::addColumn<int>("thickness");
+        QTest::addColumn<int>("color");
+        QTest::newRow("lowest") << 0 << 0;
+        QTest::newRow("highest") << 9 << 999999;
+        QTest::newRow("middle") << 4 << 0x0A0B0C;
+    }
+    void tickPicksThicknessThenColourThenShowsIt()
+    {
+        QFETCH(int, thickness);
+        QFETCH(int, color);
+        random.values = {thickness, color};
+        controls->pickRandomPen();
+        QCOMPARE(random.ranges, (std::vector<int>{10, 1000000}));
+        QCOMPARE(pen.Thickness, thickness);
+        QCOMPARE(pen.CurrentColor, TColor(color));
+        QCOMPARE(box.text, std::to_string(thickness));
+        QCOMPARE(box.changeEvents, 1);
+    }
+
+    void tickWithTheSameDigitRaisesNoChange()
+    {
+        random.values = {3, 5, 3, 6};
+        controls->pickRandomPen();
+        controls->pickRandomPen();
+        QCOMPARE(box.changeEvents, 1);
+        QCOMPARE(pen.CurrentColor, TColor(6));
+    }
+
+    void typingIsReplacedByTheThickness()
+    {
+        pen.Thickness = 3;
+        box.SetText("35");
+        QCOMPARE(box.text, std::string("3"));
+        QCOMPARE(pen.Thickness, 3);
+    }
+
+    void confirmedColourBecomesThePenColour()
+    {
+        dialog.chosen = 0xC83412;
+        controls->chooseColor();
+        QCOMPARE(pen.CurrentColor, TColor(0xC83412));
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        pen.CurrentColor = 0x123456;
+        dialog.confirms = false;
+        dialog.chosen = 0xFFFFFF;
+        controls->chooseColor();
+        QCOMPARE(dialog.openings, 1);
+        QCOMPARE(pen.CurrentColor, TColor(0x123456));
+    }
+
+    void optionsSwitchTheTimer()
+    {
+        controls->randomModeOff();
+        controls->randomModeOn();
+        QCOMPARE(timer.enabledSettings, (std::vector<bool>{false, true}));
+    }
+
+    // The real generator: every value of each range turns up and none
+    // outside it.
+    void clockRandomCoversExactlyItsRange()
+    {
+        ClockRandom generator;
+        generator.Randomize();
+        std::vector<int> seen(10, 0);
+        for (int i = 0; i < 10000; ++i) {
+            const int v = generator.Random(10);
+            QVERIFY(v >= 0 && v < 10);
+            ++seen[v];
+        }
+        for (int count : seen)
+            QVERIFY(count > 800 && count < 1200);
+        int highest = 0, lowest = 1000000;
+        for (int i = 0; i < 100000; ++i) {
+            const int v = generator.Random(1000000);
+            QVERIFY(v >= 0 && v < 1000000);
+            highest = std::max(highest, v);
+            lowest = std::min(lowest, v);
+        }
+        QVERIFY(highest > 990000 && lowest < 10000);
+    }
+
+    void runsDifferBecauseTheSeedComesFromTheClock()
+    {
+        ClockRandom first, second;
+        first.Randomize();
+        QTest::qWait(2);
+        second.Randomize();
+        std::vector<int> a, b;
+        for (int i = 0; i < 8; ++i) {
+            a.push_back(first.Random(1000000));
+            b.push_back(second.Random(1000000));
+        }
+        QVERIFY(a != b);
+    }
+};
+
+QTEST_MAIN(tst_PenControls)
+#include "tst_PenControls.moc"

@@ -1,1 +1,363 @@
-int main() {}
+#include "Fonts.h"
+#include "RasterProbe.h"
+#include "Unit1.h"
+
+#include <QScrollBar>
+#include <QtTest>
+#include <deque>
+#include <memory>
+
+namespace {
+
+// Hands out a fixed cycle of values and remembers how often it was asked.
+struct CyclingRandom final : RandomSource {
+    std::vector<int> cycle;
+    size_t draws = 0;
+    int seedings = 0;
+    explicit CyclingRandom(std::vector<int> values) : cycle(std::move(values)) {}
+    void Randomize() override { ++seedings; }
+    int Random(int) override { return cycle[draws++ % cycle.size()]; }
+};
+
+struct Expected {
+    QWidget* control;
+    QRect geometry;
+    QString text;
+    int fontHeight;
+};
+
+QString textOf(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+} // namespace
+
+class tst_Unit1 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    CyclingRandom* random = nullptr;
+
+    void makeForm(std::vector<int> randomValues = {7, 0x0A0B0C})
+    {
+        auto source = std::make_unique<CyclingRandom>(std::move(randomValues));
+        random = source.get();
+        form = std::make_unique<TForm1>(std::move(source));
+    }
+
+private slots:
+    void initTestCase() { registerStandInFonts(); }
+    void init() { makeForm(); }
+    void cleanup() { form.reset(); }
+
+    void windowFrameCaptionAndFont()
+    {
+        QCOMPARE(form->geometry(), QRect(192, 107, 870, 640));
+        QCOMPARE(form->windowTitle(), QString("Form1"));
+        QCOMPARE(form->font().pixelSize(), 11);
+    }
+
+    void controlsFollowTheLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fontHeight");
+        QTest::newRow("Image1") << "Image1" << QRect(0, 24, 849, 377) << "" << 11;
+        QTest::newRow("Button1") << "Button1" << QRect(8, 416, 233, 65) << "Změnit barvu" << 11;
+        QTest::newRow("RadioButton1") << "RadioButton1" << QRect(704, 456, 113, 25) << "Ano" << 11;
+        QTest::newRow("RadioButton2") << "RadioButton2" << QRect(704, 480, 113, 33) << "Ne" << 11;
+        QTest::newRow("Button2") << "Button2" << QRect(248, 416, 249, 65) << "Smazat plátno" << 11;
+        QTest::newRow("ListBox1") << "ListBox1" << QRect(504, 416, 161, 97) << "" << 11;
+        QTest::newRow("Edit1") << "Edit1" << QRect(392, 488, 89, 32) << "10" << 19;
+    }
+    void controlsFollowTheLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, fontHeight);
+        QWidget* controls[] = {form->Image1, form->Button1, form->RadioButton1, form->RadioButton2,
+                               form->Button2, form->ListBox1, form->Edit1};
+        const char* names[] = {"Image1", "Button1", "RadioButton1", "RadioButton2",
+                               "Button2", "ListBox1", "Edit1"};
+        QWidget* control = nullptr;
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (name == names[i])
+                control = controls[i];
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(textOf(control), text);
+        QCOMPARE(control->font().pixelSize(), fontHeight);
+        // The text shows whole inside the control.
+        if (!text.isEmpty()) {
+            const QFontMetrics metrics(control->font());
+            QVERIFY(metrics.horizontalAdvance(text) + 8 <= geometry.width());
+            QVERIFY(metrics.height() + 4 <= geometry.height());
+        }
+    }
+
+    void listHoldsTheThreeTools()
+    {
+        QCOMPARE(form->ListBox1->count(), 3);
+        const QStringList items = {"cara", "ctverce", "elipsa"};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(form->ListBox1->item(row)->text(), items[row]);
+            QCOMPARE(form->ListBox1->visualItemRect(form->ListBox1->item(row)).height(), 13);
+        }
+    }
+
+    // Labels keep their top-left corner and take the size of their text.
+    void labelsSizeThemselvesToTheirText_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fontHeight");
+        QTest::newRow("Label1") << true << QPoint(696, 416) << "Náhodně?" << 32;
+        QTest::newRow("Label2") << false << QPoint(320, 496) << "tlouštka:" << 19;
+    }
+    void labelsSizeThemselvesToTheirText()
+    {
+        QFETCH(bool, first);
+        QFETCH(QPoint, topLeft);
+        QFETCH(QString, text);
+        QFETCH(int, fontHeight);
+        QLabel* label = first ? form->Label1 : form->Label2;
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), topLeft);
+        QCOMPARE(label->font().pixelSize(), fontHeight);
+        const QFontMetrics metrics(label->font());
+        QVERIFY(label->width() >= metrics.horizontalAdvance(text));
+        QVERIFY(label->width() >= metrics.boundingRect(text).right() + 1);
+        QVERIFY(label->height() >= metrics.height());
+        QVERIFY(label->width() <= metrics.horizontalAdvance(text) + 4);
+    }
+
+    void labelsDoNotCoverTheirNeighbours()
+    {
+        QVERIFY(form->Label2->geometry().right() <= form->Edit1->geometry().left());
+        QVERIFY(form->Label1->geometry().bottom() < form->RadioButton1->geometry().top());
+        QVERIFY(form->Label1->geometry().right() < 849);
+    }
+
+    void tabOrderAndFocus()
+    {
+        QWidget* expected[] = {form->Button1, form->RadioButton1, form->RadioButton2,
+                               form->Button2, form->ListBox1, form->Edit1, form->Button1};
+        QWidget* w = expected[0];
+        for (size_t i = 1; i < std::size(expected); ++i) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled());
+            QCOMPARE(w, expected[i]);
+        }
+        QCOMPARE(form->Image1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(form->Label1->focusPolicy(), Qt::NoFocus);
+    }
+
+    void startUpState()
+    {
+        QCOMPARE(form->ListBox1->ItemIndex(), -1);
+        QVERIFY(!form->RadioButton1->isChecked());
+        QVERIFY(!form->RadioButton2->isChecked());
+        QCOMPARE(form->Edit1->text(), QString("10"));
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 100);
+        QCOMPARE(random->seedings, 1);
+        QVERIFY(!form->Pen().Drawing);
+        QCOMPARE(form->Pen().CurrentColor, clBlack);
+        QCOMPARE(form->Pen().Thickness, 10);
+        const QImage& raster = form->Image1->Canvas().image();
+        QCOMPARE(raster.size(), QSize(849, 377));
+        const QRect title = paintedArea(raster);
+        QCOMPARE(title.topLeft().x() >= 400 && title.top() >= 0, true);
+        QVERIFY(title.right() < 400 + 45 && title.bottom() < 13);
+        QVERIFY(countPainted(raster, title) > 20);
+    }
+
+    // Focus gives the list a current row in Qt; the tool must still be none,
+    // and Down selects the first tool, as in a classic list box.
+    void focusAloneSelectsNoTool()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ListBox1->setFocus(Qt::TabFocusReason);
+        QVERIFY(form->ListBox1->hasFocus());
+        QCOMPARE(form->ListBox1->ItemIndex(), -1);
+        QTest::keyClick(form->ListBox1, Qt::Key_Down);
+        QCOMPARE(form->ListBox1->ItemIndex(), 0);
+        QTest::keyClick(form->ListBox1, Qt::Key_Down);
+        QCOMPARE(form->ListBox1->ItemIndex(), 1);
+    }
+
+    // Pointer events on the surface reach the painting handlers, with
+    // positions outside the surface as they are.
+    void surfaceEventsReachTheHandlers()
+    {
+        form->Timer1->SetEnabled(false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ListBox1->setCurrentRow(0);
+        QCOMPARE(form->ListBox1->ItemIndex(), 0);
+        ImageControl* surface = form->Image1;
+        QTest::mousePress(surface, Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(form->Pen().Drawing);
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 100), surface->mapToGlobal(QPointF(300, 100)),
+                         Qt::NoButton, Qt::RightButton, {});
+        QApplication::sendEvent(surface, &move);
+        QMouseEvent outside(QEvent::MouseMove, QPointF(-50, 100), surface->mapToGlobal(QPointF(-50, 100)),
+                            Qt::NoButton, Qt::RightButton, {});
+        QApplication::sendEvent(surface, &outside);
+        QTest::mouseRelease(surface, Qt::RightButton, {}, QPoint(-50, 100));
+        QVERIFY(!form->Pen().Drawing);
+        const QImage& raster = surface->Canvas().image();
+        QVERIFY(isPainted(raster, 200, 100));
+        QVERIFY(isPainted(raster, 0, 100)); // clipped at the edge
+    }
+
+    void wipeButtonWipes()
+    {
+        form->Image1MouseDown(10, 10); // loads the black ten-pixel pen
+        form->Image1MouseUp();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        const QImage& raster = form->Image1->Canvas().image();
+        QCOMPARE(pixelAt(raster, 2, 200), Black);
+        QCOMPARE(pixelAt(raster, 100, 200), White);
+    }
+
+    void ticksSetThePenAndTheBox()
+    {
+        QTRY_COMPARE(form->Edit1->text(), QString("7"));
+        QCOMPARE(form->Pen().Thickness, 7);
+        QCOMPARE(form->Pen().CurrentColor, TColor(0x0A0B0C));
+    }
+
+    void neStopsTheTicksAndAnoResumesThem()
+    {
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        QVERIFY(form->RadioButton2->isChecked());
+        QVERIFY(!form->Timer1->isActive());
+        const size_t draws = random->draws;
+        QTest::qWait(250);
+        QCOMPARE(random->draws, draws);
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(!form->RadioButton2->isChecked());
+        QVERIFY(form->Timer1->isActive());
+        QTRY_VERIFY(random->draws > draws);
+    }
+
+    // Turning random mode on while it runs, as after start-up, keeps the
+    // ticks' rhythm.
+    void anoWhileRunningKeepsThePeriod()
+    {
+        QTest::qWait(60);
+        const int before = form->Timer1->remainingTime();
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(form->Timer1->remainingTime() <= before);
+    }
+
+    void clickOnTheCheckedOptionDoesNothing()
+    {
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        form->Timer1->SetEnabled(true);
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        QVERIFY(form->Timer1->isActive());
+    }
+
+    void stoppedBeforeTheFirstTickKeepsTheDefaults()
+    {
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        QTest::qWait(250);
+        QCOMPARE(random->draws, size_t{0});
+        QCOMPARE(form->Pen().Thickness, 10);
+        QCOMPARE(form->Pen().CurrentColor, clBlack);
+        QCOMPARE(form->Edit1->text(), QString("10"));
+    }
+
+    void typingInTheBoxIsUndone()
+    {
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        form->Timer1Timer(); // thickness 7
+        form->Edit1->setFocus();
+        form->Edit1->end(false);
+        QTest::keyClicks(form->Edit1, "5");
+        QCOMPARE(form->Edit1->text(), QString("7"));
+        form->Edit1->selectAll();
+        QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+        QCOMPARE(form->Edit1->text(), QString("7"));
+        QCOMPARE(form->Pen().Thickness, 7);
+    }
+
+    // The real dialog: confirmed colours become the pen's; it reopens on the
+    // colour last confirmed in it, not on the pen's; cancelling changes
+    // nothing; ticks go on while it is open.
+    void colourDialog()
+    {
+        QColorDialog& dialog = form->ColorDialog1.dialog();
+        QVERIFY(dialog.testOption(QColorDialog::DontUseNativeDialog));
+        QColor shownAtOpening;
+        size_t drawsWhileOpen = 0;
+        auto answer = [&](const QColor& pick, bool confirm) {
+            QTimer::singleShot(0, [&, pick, confirm] {
+                QTRY_VERIFY(dialog.isVisible());
+                QVERIFY(dialog.isModal());
+                shownAtOpening = dialog.currentColor();
+                const size_t draws = random->draws;
+                QTest::qWait(250);
+                drawsWhileOpen = random->draws - draws;
+                dialog.setCurrentColor(pick);
+                confirm ? dialog.accept() : dialog.reject();
+            });
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        };
+
+        answer(QColor(0x12, 0x34, 0xC8), true);
+        QCOMPARE(shownAtOpening, QColor(Qt::black));
+        QCOMPARE(form->Pen().CurrentColor, TColor(0xC83412));
+        QVERIFY(drawsWhileOpen > 0);
+
+        form->Timer1Timer();
+        QCOMPARE(form->Pen().CurrentColor, TColor(0x0A0B0C));
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+        answer(QColor(Qt::green), false);
+        QCOMPARE(shownAtOpening, QColor(0x12, 0x34, 0xC8));
+        QCOMPARE(form->Pen().CurrentColor, TColor(0x0A0B0C));
+
+        answer(QColor(Qt::yellow), true);
+        QCOMPARE(shownAtOpening, QColor(0x12, 0x34, 0xC8));
+        QCOMPARE(form->Pen().CurrentColor, TColor(0x00FFFF));
+    }
+
+    // The window scrolls when it is smaller than its controls' extent and
+    // moves or resizes nothing.
+    void scrollBarsFollowTheWindowSize()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!form->horizontalScrollBar()->isVisible());
+        QVERIFY(!form->verticalScrollBar()->isVisible());
+        form->resize(500, 300);
+        QTRY_VERIFY(form->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(form->verticalScrollBar()->isVisible());
+        form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+        QVERIFY(form->Edit1->visibleRegion().boundingRect().height() > 0);
+        QCOMPARE(form->Image1->geometry(), QRect(0, 24, 849, 377));
+        form->resize(870, 640);
+        QTRY_VERIFY(!form->horizontalScrollBar()->isVisible());
+        QVERIFY(!form->verticalScrollBar()->isVisible());
+        QCOMPARE(form->widget()->pos(), QPoint(0, 0));
+    }
+};
+
+QTEST_MAIN(tst_Unit1)
+#include "tst_Unit1.moc"

@@ -57,6 +57,7 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     setWindowTitle(QString::fromUtf8(L::Caption));
     setFont(msSansSerif(L::FontHeight));
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Button);
 
     auto* client = new QWidget;
@@ -66,8 +67,8 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     Button1 = textControl<QPushButton>(L::Button1, client);
     Timer1 = new WindowTimer(this);
     Label1 = autoSizeLabel(L::Label1, client);
-    RadioButton1 = textControl<QRadioButton>(L::RadioButton1, client);
-    RadioButton2 = textControl<QRadioButton>(L::RadioButton2, client);
+    RadioButton1 = textControl<RadioButton>(L::RadioButton1, client);
+    RadioButton2 = textControl<RadioButton>(L::RadioButton2, client);
     Button2 = textControl<QPushButton>(L::Button2, client);
     ListBox1 = new ListBox(listItems(), L::ListBox1ItemHeight, client);
     place(ListBox1, L::ListBox1);

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <memory>
 
@@ -24,8 +23,8 @@ public:
     StandardColorDialog ColorDialog1;
     WindowTimer* Timer1;
     QLabel* Label1;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
+    RadioButton* RadioButton1;
+    RadioButton* RadioButton2;
     QPushButton* Button2;
     ListBox* ListBox1;
     Edit* Edit1;
