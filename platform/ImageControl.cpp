@@ -2,9 +2,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+constexpr qint64 FramePeriodMs = 8;
+
 QPoint surfacePoint(const QMouseEvent* event)
 {
     const QPointF p = event->position();
@@ -20,7 +23,27 @@ ImageControl::ImageControl(QSize size, const QFont& canvasFont, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Moves of the bare pointer reach the handler too, as on any window.
     setMouseTracking(true);
-    canvas_.setChangeListener([this](const QRect& rect) { update(rect); });
+    canvas_.setChangeListener([this](const QRect& rect) { changed(rect); });
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &ImageControl::repaintChanges);
+    sinceRepaint_.start();
+}
+
+// The first change after a pause shows at once; changes during a frame wait
+// for its end.
+void ImageControl::changed(const QRect& rect)
+{
+    unpainted_ |= rect;
+    if (!frameTimer_.isActive())
+        frameTimer_.start(int(std::max<qint64>(0, FramePeriodMs - sinceRepaint_.elapsed())));
+}
+
+void ImageControl::repaintChanges()
+{
+    update(unpainted_);
+    unpainted_ = QRect();
+    sinceRepaint_.restart();
 }
 
 void ImageControl::paintEvent(QPaintEvent* event)

@@ -19,11 +19,15 @@ struct CyclingRandom final : RandomSource {
     int Random(int) override { return cycle[draws++ % cycle.size()]; }
 };
 
-struct Expected {
-    QWidget* control;
-    QRect geometry;
-    QString text;
-    int fontHeight;
+struct PaintRecorder final : QObject {
+    QList<QRect>* rects;
+    explicit PaintRecorder(QList<QRect>* into) : rects(into) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects->append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
 };
 
 QString textOf(QWidget* w)
@@ -221,6 +225,36 @@ private slots:
         const QImage& raster = surface->Canvas().image();
         QVERIFY(isPainted(raster, 200, 100));
         QVERIFY(isPainted(raster, 0, 100)); // clipped at the edge
+    }
+
+    // The surface repaints only what changed, and no more often than once a
+    // display frame however many moves arrive.
+    void surfaceRepaintsChangesOncePerFrame()
+    {
+        form->Timer1->SetEnabled(false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::qWait(50);
+        QList<QRect> painted;
+        PaintRecorder recorder(&painted);
+        form->Image1->installEventFilter(&recorder);
+        form->ListBox1->setCurrentRow(0);
+        form->Image1MouseDown(100, 100);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 1; i <= 50; ++i) {
+            form->Image1MouseMove(100 + i, 100 + (i % 2) * 10);
+            QCoreApplication::processEvents(); // each move its own turn of the loop
+        }
+        const qsizetype frames = 2 + clock.elapsed() / 8;
+        QTRY_VERIFY(!painted.isEmpty());
+        QTest::qWait(50);
+        QVERIFY2(painted.size() <= frames, qPrintable(QString("%1 repaints").arg(painted.size())));
+        QRect all;
+        for (const QRect& r : painted)
+            all |= r;
+        QVERIFY(all.contains(QRect(100, 100, 50, 10)));
+        QVERIFY(QRect(80, 80, 100, 60).contains(all));
     }
 
     void wipeButtonWipes()

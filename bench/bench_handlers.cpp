@@ -1,0 +1,125 @@
+// The cost of each kind of event inside the process.
+
+#include "Fonts.h"
+#include "ImageControl.h"
+#include "PenControls.h"
+#include "StandardControls.h"
+#include "SurfaceTools.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QSize SurfaceSize(849, 377);
+
+struct SelectedTool final : ToolList {
+    int index = SurfaceTools::Line;
+    int ItemIndex() const override { return index; }
+};
+
+// A surface with a drag under way: the pen loaded at thickness `thickness`.
+struct Drag {
+    PenState pen;
+    SelectedTool tool;
+    RasterCanvas canvas{SurfaceSize, msSansSerif(11)};
+    SurfaceTools surface{pen, canvas, tool};
+
+    Drag(int toolIndex, int thickness)
+    {
+        tool.index = toolIndex;
+        pen.Thickness = thickness;
+        pen.CurrentColor = 0x2040C0;
+        surface.press(100, 100);
+    }
+};
+
+// Moves back and forth over a segment of `length` pixels.
+void moveOneSegment(benchmark::State& state)
+{
+    const int tool = int(state.range(0));
+    const int thickness = int(state.range(1));
+    const int length = int(state.range(2));
+    Drag drag(tool, thickness);
+    int step = 0;
+    for (auto _ : state) {
+        const int x = (step++ & 1) ? 100 + length : 100;
+        drag.surface.move(x, 100 + (step & 2 ? length / 2 : 0));
+    }
+}
+
+void pressOnSurface(benchmark::State& state)
+{
+    Drag drag(SurfaceTools::Squares, 10);
+    for (auto _ : state)
+        drag.surface.press(200, 100);
+}
+
+void wipe(benchmark::State& state)
+{
+    Drag drag(SurfaceTools::Line, 9);
+    for (auto _ : state)
+        drag.surface.wipe();
+}
+
+struct NoDialog final : ColorChooser {
+    bool Execute() override { return false; }
+    TColor Color() const override { return 0; }
+};
+
+void tickWithTheBox(benchmark::State& state)
+{
+    PenState pen;
+    NoDialog dialog;
+    WindowTimer timer(nullptr);
+    Edit box(nullptr);
+    ClockRandom random;
+    random.Randomize();
+    PenControls controls(pen, dialog, timer, box, random);
+    QObject::connect(&box, &QLineEdit::textChanged, [&] { controls.showThickness(); });
+    for (auto _ : state)
+        controls.pickRandomPen();
+}
+
+// Drawing the surface on the screen: the changed rectangle of one move
+// against the whole surface.
+void present(benchmark::State& state)
+{
+    const bool whole = state.range(0) != 0;
+    ImageControl surface(SurfaceSize, msSansSerif(11), nullptr);
+    QImage screen(SurfaceSize, QImage::Format_RGB32);
+    const QRect changed = whole ? QRect(QPoint(), SurfaceSize) : QRect(300, 150, 16, 16);
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.drawImage(changed, surface.Canvas().image(), changed);
+    }
+}
+
+void segmentArguments(benchmark::internal::Benchmark* b)
+{
+    for (int tool : {0, 1, 2})
+        for (int thickness : {0, 1, 9, 10})
+            for (int length : {1, 10, 20, 800})
+                b->Args({tool, thickness, length});
+    b->ArgNames({"tool", "thickness", "length"});
+}
+
+} // namespace
+
+BENCHMARK(moveOneSegment)->Apply(segmentArguments);
+BENCHMARK(pressOnSurface);
+BENCHMARK(wipe);
+BENCHMARK(tickWithTheBox);
+BENCHMARK(present)->Arg(0)->Arg(1)->ArgName("whole");
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerStandInFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
