@@ -50,19 +50,24 @@ void WindowTimer::SetInterval(int milliseconds)
         setInterval(milliseconds);
 }
 
-StandardColorDialog::StandardColorDialog(QWidget* parent) : dialog_(parent)
+QColorDialog& StandardColorDialog::dialog()
 {
-    dialog_.setOption(QColorDialog::DontUseNativeDialog);
+    if (!dialog_) {
+        dialog_ = std::make_unique<QColorDialog>(parent_);
+        dialog_->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return *dialog_;
 }
 
 // Qt's dialog keeps whatever was picked before a cancel, so the confirmed
 // colour is put back before every opening.
 bool StandardColorDialog::Execute()
 {
-    dialog_.setCurrentColor(toQColor(confirmed_));
-    if (dialog_.exec() != QDialog::Accepted)
+    QColorDialog& shown = dialog();
+    shown.setCurrentColor(toQColor(confirmed_));
+    if (shown.exec() != QDialog::Accepted)
         return false;
-    confirmed_ = fromQColor(dialog_.selectedColor());
+    confirmed_ = fromQColor(shown.selectedColor());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
+#include <memory>
 #include <random>
 
 // A single-selection list whose index is its selected row, not Qt's current
@@ -48,16 +49,18 @@ public:
 };
 
 // Qt's own colour dialog, the same on every desktop. It opens on the colour
-// last confirmed in it; a cancel leaves that colour as it was.
+// last confirmed in it; a cancel leaves that colour as it was. It is built
+// when first needed, as it costs more than the rest of the window.
 class StandardColorDialog final : public ColorChooser {
 public:
-    explicit StandardColorDialog(QWidget* parent);
+    explicit StandardColorDialog(QWidget* parent) : parent_(parent) {}
     bool Execute() override;
     TColor Color() const override { return confirmed_; }
-    QColorDialog& dialog() { return dialog_; }
+    QColorDialog& dialog();
 
 private:
-    QColorDialog dialog_;
+    QWidget* parent_;
+    std::unique_ptr<QColorDialog> dialog_;
     TColor confirmed_ = clBlack;
 };
 
