@@ -49,6 +49,21 @@ void moveOneSegment(benchmark::State& state)
     }
 }
 
+// A segment between far-off points costs what one across the surface costs.
+void farOffSegment(benchmark::State& state)
+{
+    const bool farOff = state.range(1) != 0;
+    Drag drag(SurfaceTools::Line, int(state.range(0)));
+    const int reach = farOff ? 1'000'000'000 : 0;
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ & 1)
+            drag.surface.move(-reach, -reach);
+        else
+            drag.surface.move(848 + reach, 376 + reach);
+    }
+}
+
 void pressOnSurface(benchmark::State& state)
 {
     Drag drag(SurfaceTools::Squares, 10);
@@ -108,6 +123,7 @@ void segmentArguments(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(moveOneSegment)->Apply(segmentArguments);
+BENCHMARK(farOffSegment)->ArgsProduct({{1, 10}, {0, 1}})->ArgNames({"thickness", "far"});
 BENCHMARK(pressOnSurface);
 BENCHMARK(wipe);
 BENCHMARK(tickWithTheBox);

@@ -257,6 +257,23 @@ private slots:
         QVERIFY(QRect(80, 80, 100, 60).contains(all));
     }
 
+    // The second press of a double click is a press like any other.
+    void doubleClickPressesAgain()
+    {
+        form->ListBox1->setCurrentRow(1);
+        ImageControl* surface = form->Image1;
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(300, 200));
+        QVERIFY(!form->Pen().Drawing);
+        QCOMPARE(pixelAt(surface->Canvas().image(), 304, 225), White);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(300, 200),
+                           surface->mapToGlobal(QPointF(300, 200)), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &second);
+        QVERIFY(form->Pen().Drawing);
+        // Two presses: the second square is outlined with the pen loaded by the first.
+        QCOMPARE(pixelAt(surface->Canvas().image(), 300, 225), Black);
+        QCOMPARE(pixelAt(surface->Canvas().image(), 304, 225), Black);
+    }
+
     void wipeButtonWipes()
     {
         form->Image1MouseDown(10, 10); // loads the black ten-pixel pen
