@@ -2,6 +2,22 @@
 
 #include "Fonts.h"
 
+#include <QDir>
+#include <QIcon>
+
+namespace {
+// The desktop's PNGs, compiled in by packaging/: a picture drawn for each size
+// keeps the small icons sharp, where one scaled down would blur.
+QIcon iconFromResources()
+{
+    QIcon icon;
+    const QDir pictures(QStringLiteral(":/window-icon"));
+    for (const QString& name : pictures.entryList(QDir::Files))
+        icon.addFile(pictures.filePath(name));
+    return icon;
+}
+}
+
 Application::Application(int& argc, char** argv) : app_(argc, argv) {}
 
 void Application::Initialize()
@@ -11,6 +27,7 @@ void Application::Initialize()
     // move, so fast strokes keep their curves.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     registerStandInFonts();
+    QApplication::setWindowIcon(iconFromResources());
 }
 
 void Application::Run()
