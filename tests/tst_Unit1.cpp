@@ -142,6 +142,8 @@ private slots:
         QVERIFY(label->width() >= metrics.horizontalAdvance(text));
         QVERIFY(label->width() >= metrics.boundingRect(text).right() + 1);
         QVERIFY(label->height() >= metrics.height());
+        // Accents drawn above the ascent stay inside the label.
+        QVERIFY(label->contentsMargins().top() + metrics.ascent() + metrics.boundingRect(text).top() >= 0);
         QVERIFY(label->width() <= metrics.horizontalAdvance(text) + 4);
     }
 

@@ -4,6 +4,8 @@
 #include "OuterFrameGeometry.h"
 #include "Unit1Layout.h"
 
+#include <algorithm>
+
 namespace L = Unit1Layout;
 
 namespace {
@@ -17,11 +19,15 @@ void place(QWidget* control, const Placement& p)
         control->setFont(msSansSerif(p.FontHeight));
 }
 
-// Labels size themselves to their text from their designed top-left corner.
+// Labels size themselves to their text from their designed top-left corner,
+// accents included: the stand-in faces draw some above their ascent.
 QLabel* autoSizeLabel(const Placement& p, QWidget* parent)
 {
     auto* label = new QLabel(QString::fromUtf8(p.Text), parent);
     place(label, p);
+    const QFontMetrics metrics(label->font());
+    const int inkAboveAscent = -metrics.boundingRect(label->text()).top() - metrics.ascent();
+    label->setContentsMargins(0, std::max(0, inkAboveAscent), 0, 0);
     label->resize(label->sizeHint());
     return label;
 }

@@ -1,0 +1,936 @@
+// The real program in a private X server with no window manager, driven by
+// xdotool and read back from screenshots of the whole screen. Each test
+// function gets a fresh instance of the program.
+
+#include "SurfaceInk.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using ink::describe;
+
+namespace {
+
+// With no window manager the window keeps the place it gives itself.
+constexpr QPoint ClientOrigin{192, 107};
+constexpr QSize ClientSize{870, 640};
+constexpr QRect SurfaceInClient{0, 24, 849, 377};
+constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
+
+constexpr QRect Button1{8, 416, 233, 65};
+constexpr QRect Button2{248, 416, 249, 65};
+constexpr QRect ListBox1{504, 416, 161, 97};
+constexpr QRect RadioButton1{704, 456, 113, 25};
+constexpr QRect RadioButton2{704, 480, 113, 33};
+constexpr QRect Edit1{392, 488, 89, 32};
+constexpr int ListItemHeight = 13;
+constexpr int ListFrame = 2;
+
+// Far from the window, where the pointer disturbs nothing in screenshots.
+constexpr QPoint ParkedPointer{1270, 1010};
+
+enum class Tool { Line, Squares, Ellipses };
+
+QPoint screenOfClient(QPoint client)
+{
+    return ClientOrigin + client;
+}
+
+QPoint screenOfSurface(QPoint surface)
+{
+    return ClientOrigin + SurfaceInClient.topLeft() + surface;
+}
+
+QImage clientOf(const QImage& screen)
+{
+    return screen.copy(QRect(ClientOrigin, ClientSize));
+}
+
+QImage surfaceOf(const QImage& screen)
+{
+    return screen.copy(SurfaceInClient.translated(ClientOrigin));
+}
+
+QStringList moveArgs(QPoint screen)
+{
+    return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
+}
+
+// The pen reaches at most this far from the middle of a line: half of the
+// widest pen (9) and a pixel and a half of rounding.
+constexpr double LineReach = 6;
+
+// Where a line between two points may leave ink.
+QRect bandAround(QPoint from, QPoint to)
+{
+    const int reach = int(LineReach) + 1;
+    return QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach);
+}
+
+} // namespace
+
+class EndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowTakesItsPlaceAndSize();
+    void surfaceStartsWhiteWithTitle();
+    void controlsAreFramedWhereLaidOut_data();
+    void controlsAreFramedWhereLaidOut();
+    void controlTextShowsWhole_data();
+    void controlTextShowsWhole();
+    void autoSizedLabelShowsWholeText_data();
+    void autoSizedLabelShowsWholeText();
+    void listItemsSitInTheirRows();
+
+    void lineFollowsTheDrag();
+    void stampsAreOutlinedAndFilledWhite_data();
+    void stampsAreOutlinedAndFilledWhite();
+    void dragWithoutToolDrawsNothing();
+    void dragLeavingTheWindowEndsAtRelease_data();
+    void dragLeavingTheWindowEndsAtRelease();
+    void burstOfMovesIsDrawnWhole();
+
+    void shrunkWindowScrollsAndKeepsItsLayout();
+
+    void randomModeChangesThicknessUntilSwitchedOff();
+    void typedThicknessIsUndone();
+    void colourDialogSetsTheNextStrokesColour_data();
+    void colourDialogSetsTheNextStrokesColour();
+
+private:
+    bool xdo(const QStringList& args, QString* output = nullptr, int timeoutMs = 10000);
+    bool click(QPoint screen, int button = 1);
+    bool drag(const QList<QPoint>& screenPath, int button = 1);
+    bool dragOnSurface(const QList<QPoint>& surfacePath);
+    bool chooseTool(Tool tool);
+    bool setRandomMode(bool on);
+    bool drawMarker(QPoint from, QPoint to);
+    bool chooseColour(const QString& html, bool confirm);
+    bool dialogShown(bool* shown);
+
+    QImage grab();
+    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                 int timeoutMs = 3000);
+    QImage settledShot();
+
+    QProcess program_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    QString windowId_;
+    QString failure_;
+};
+
+// A driving step that can fail; the helper has put the reason in failure_.
+#define STEP(expr) QVERIFY2((expr), qPrintable(failure_))
+
+void EndToEnd::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X display");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QVERIFY2(screen.width() >= 1280 && screen.height() >= 1024,
+             "the screen must be at least 1280x1024");
+    // The labels' stand-in font, to know how wide their text is.
+    QVERIFY2(QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf") >= 0,
+             "fonts-wine's Tahoma is missing");
+}
+
+void EndToEnd::init()
+{
+    failure_.clear();
+    STEP(xdo(moveArgs(ParkedPointer)));
+    configHome_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(configHome_->isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    QVERIFY2(program_.waitForStarted(), qPrintable(program_.errorString()));
+
+    QString found;
+    STEP(xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
+              QString::number(program_.processId()), "--name", "^Form1$"},
+             &found));
+    windowId_ = found.section('\n', 0, 0);
+    // The window is mapped before it is painted: wait for the title and the
+    // list items.
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [](const QImage& s) {
+                     const QImage client = clientOf(s);
+                     return !ink::inkBox(surfaceOf(s), TitleArea, ink::isTextInk).isEmpty()
+                         && !ink::inkBox(client, ListBox1.adjusted(3, 3, -3, -3), ink::isTextInk)
+                                 .isEmpty();
+                 },
+                 &shot, 10000),
+             "the window was never painted");
+}
+
+void EndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag())
+                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+        const QString name = QStringLiteral("%1-%2.png").arg(QTest::currentTestFunction(), tag);
+        grab().save(QDir::current().filePath(name));
+        qInfo("screen saved to %s; program output:\n%s", qPrintable(QDir::current().filePath(name)),
+              program_.readAll().constData());
+    }
+    program_.kill();
+    program_.waitForFinished(5000);
+}
+
+bool EndToEnd::xdo(const QStringList& args, QString* output, int timeoutMs)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", args);
+    const bool finished = xdotool.waitForFinished(timeoutMs);
+    if (!finished) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+    }
+    if (output)
+        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
+    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
+        return true;
+    failure_ = QStringLiteral("xdotool %1 %2: %3")
+                   .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
+                        QString::fromUtf8(xdotool.readAllStandardError()));
+    return false;
+}
+
+bool EndToEnd::click(QPoint screen, int button)
+{
+    return xdo(moveArgs(screen) << "click" << QString::number(button));
+}
+
+// One xdotool run: the moves reach the program back to back.
+bool EndToEnd::drag(const QList<QPoint>& screenPath, int button)
+{
+    QStringList args = moveArgs(screenPath.first());
+    args << "mousedown" << QString::number(button);
+    for (qsizetype i = 1; i < screenPath.size(); ++i)
+        args << moveArgs(screenPath[i]);
+    args << "mouseup" << QString::number(button);
+    return xdo(args);
+}
+
+bool EndToEnd::dragOnSurface(const QList<QPoint>& surfacePath)
+{
+    QList<QPoint> screenPath;
+    for (QPoint p : surfacePath)
+        screenPath << screenOfSurface(p);
+    return drag(screenPath);
+}
+
+bool EndToEnd::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return click(screenOfClient(
+        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6}));
+}
+
+// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
+// click, and every tick of the random pen before it.
+bool EndToEnd::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!click(screenOfClient(indicator.center())))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(clientOf(s), indicator, ink::isTextInk).isEmpty();
+            },
+            &shot))
+        return true;
+    failure_ = QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne");
+    return false;
+}
+
+// Events reach the program in order: once a mark drawn after some moves
+// shows, those moves have been handled too.
+bool EndToEnd::drawMarker(QPoint from, QPoint to)
+{
+    if (!dragOnSurface({from, to}))
+        return false;
+    QImage shot;
+    const QPoint middle = (from + to) / 2;
+    if (waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); },
+                &shot))
+        return true;
+    failure_ = QStringLiteral("the marker line at %1 never showed").arg(describe(middle));
+    return false;
+}
+
+bool EndToEnd::dialogShown(bool* shown)
+{
+    QProcess search;
+    search.start("xdotool",
+                 {"search", "--all", "--onlyvisible", "--pid",
+                  QString::number(program_.processId()), "--name", "^Select Color$"});
+    if (!search.waitForFinished(5000))
+        return false;
+    *shown = search.exitCode() == 0;
+    return true;
+}
+
+// Types the colour into the dialog's HTML box (Alt+H selects the box's text)
+// and closes the dialog with Return or Escape.
+bool EndToEnd::chooseColour(const QString& html, bool confirm)
+{
+    if (!click(screenOfClient(Button1.center())))
+        return false;
+    QString dialog;
+    if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
+              QString::number(program_.processId()), "--name", "^Select Color$"},
+             &dialog))
+        return false;
+    // Keys go to the window with the input focus, which the dialog takes
+    // only after it is shown.
+    dialog = dialog.section('\n', 0, 0);
+    QString focused;
+    QElapsedTimer waited;
+    waited.start();
+    while (xdo({"getwindowfocus"}, &focused) && focused.trimmed() != dialog
+           && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    if (focused.trimmed() != dialog) {
+        failure_ = QStringLiteral("the colour dialog never got the keyboard focus");
+        return false;
+    }
+    // xdotool's type takes every word after it as text: three runs.
+    if (!xdo({"key", "alt+h"}) || !xdo({"type", html})
+        || !xdo({"key", confirm ? "Return" : "Escape"}))
+        return false;
+    waited.restart();
+    bool shown = true;
+    while (dialogShown(&shown) && shown && waited.elapsed() < 5000)
+        QTest::qWait(50);
+    if (!shown)
+        return true;
+    failure_ = QStringLiteral("the colour dialog stayed open after %1 %2")
+                   .arg(html, confirm ? "Return" : "Escape");
+    return false;
+}
+
+QImage EndToEnd::grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// Polls the screen until `condition` holds; `shot` is the last screenshot
+// either way, so that a failing check can still look at it.
+bool EndToEnd::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                       int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = grab();
+        if (condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+// A screenshot after the window stopped changing: two in a row, 100 ms
+// apart, that are equal.
+QImage EndToEnd::settledShot()
+{
+    QImage previous = grab();
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(100);
+        QImage current = grab();
+        if (current == previous)
+            return current;
+        previous = current;
+    }
+    return previous;
+}
+
+void EndToEnd::windowTakesItsPlaceAndSize()
+{
+    QString geometry;
+    STEP(xdo({"getwindowgeometry", windowId_}, &geometry));
+    QVERIFY2(geometry.contains("Position: 192,107") && geometry.contains("Geometry: 870x640"),
+             qPrintable(geometry));
+
+    // The window's background fills exactly that rectangle: it is there at
+    // each corner and gone one pixel further out.
+    const QImage shot = grab();
+    const QRgb background = ink::rgbAt(shot, screenOfClient({865, 635}));
+    const QRect window(ClientOrigin, ClientSize);
+    const struct {
+        QPoint corner, outwards;
+    } corners[] = {
+        {window.topLeft(), {-1, -1}},
+        {window.topRight(), {1, -1}},
+        {window.bottomLeft(), {-1, 1}},
+        {window.bottomRight(), {1, 1}},
+    };
+    for (const auto& c : corners) {
+        QVERIFY2(ink::rgbAt(shot, c.corner) == background,
+                 qPrintable(QStringLiteral("%1 at the window's corner %2, not its background %3")
+                                .arg(describe(ink::rgbAt(shot, c.corner)), describe(c.corner),
+                                     describe(background))));
+        for (QPoint beyond :
+             {c.corner + QPoint(c.outwards.x(), 0), c.corner + QPoint(0, c.outwards.y())})
+            QVERIFY2(ink::rgbAt(shot, beyond) != background,
+                     qPrintable(QStringLiteral("the window reaches beyond its corner to %1")
+                                    .arg(describe(beyond))));
+    }
+}
+
+void EndToEnd::surfaceStartsWhiteWithTitle()
+{
+    const QImage shot = grab();
+    const QImage surface = surfaceOf(shot);
+    const QRect title = ink::inkBox(surface, surface.rect(), ink::isDrawn);
+    QVERIFY2(TitleArea.contains(title) && !title.isEmpty(),
+             qPrintable(QStringLiteral(
+                            "drawn at start: %1,%2 %3x%4, the title belongs in 400..440 x 0..13")
+                            .arg(title.x())
+                            .arg(title.y())
+                            .arg(title.width())
+                            .arg(title.height())));
+    QVERIFY2(title.width() >= 30 && !ink::inkBox(surface, title, ink::isTextInk).isEmpty(),
+             "the title is not written in dark letters across its place");
+
+    // The white ends where the surface ends: the window's background around it.
+    const QImage client = clientOf(shot);
+    const QRgb background = ink::rgbAt(client, {865, 635});
+    QList<QPoint> around;
+    for (int x = 0; x < SurfaceInClient.width(); x += 8)
+        around << QPoint(x, SurfaceInClient.top() - 1) << QPoint(x, SurfaceInClient.bottom() + 1);
+    for (int y = SurfaceInClient.top(); y <= SurfaceInClient.bottom(); y += 8)
+        around << QPoint(SurfaceInClient.right() + 1, y);
+    for (QPoint p : around)
+        QVERIFY2(ink::rgbAt(client, p) == background,
+                 qPrintable(QStringLiteral("%1 next to the surface at client %2")
+                                .arg(describe(ink::rgbAt(client, p)), describe(p))));
+}
+
+void EndToEnd::controlsAreFramedWhereLaidOut_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("Změnit barvu") << Button1;
+    QTest::newRow("Smazat plátno") << Button2;
+    QTest::newRow("list box") << ListBox1;
+    QTest::newRow("thickness box") << Edit1;
+}
+
+// Each control's frame lies on its rectangle's edge, with the window's
+// background just outside.
+void EndToEnd::controlsAreFramedWhereLaidOut()
+{
+    QFETCH(QRect, rect);
+    const QImage client = clientOf(grab());
+    const QRgb background = ink::rgbAt(client, {865, 635});
+    const QPoint middle = rect.center();
+    const struct {
+        QPoint edge, outside;
+    } sides[] = {
+        {{rect.left(), middle.y()}, {rect.left() - 1, middle.y()}},
+        {{rect.right(), middle.y()}, {rect.right() + 1, middle.y()}},
+        {{middle.x(), rect.top()}, {middle.x(), rect.top() - 1}},
+        {{middle.x(), rect.bottom()}, {middle.x(), rect.bottom() + 1}},
+    };
+    for (const auto& side : sides) {
+        QVERIFY2(ink::rgbAt(client, side.edge) != background,
+                 qPrintable(QStringLiteral("no frame at client %1").arg(describe(side.edge))));
+        QVERIFY2(ink::rgbAt(client, side.outside) == background,
+                 qPrintable(
+                     QStringLiteral("%1 outside the control at client %2")
+                         .arg(describe(ink::rgbAt(client, side.outside)), describe(side.outside))));
+    }
+}
+
+void EndToEnd::controlTextShowsWhole_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("Změnit barvu") << Button1 << 2;
+    QTest::newRow("Smazat plátno") << Button2 << 2;
+    QTest::newRow("Ano") << RadioButton1 << 0;
+    QTest::newRow("Ne") << RadioButton2 << 0;
+    QTest::newRow("list box") << ListBox1 << 2;
+    QTest::newRow("thickness box") << Edit1 << 2;
+}
+
+// Text cut off by its control would run into the control's frame or edge.
+void EndToEnd::controlTextShowsWhole()
+{
+    QFETCH(QRect, rect);
+    QFETCH(int, frame);
+    const QImage client = clientOf(grab());
+    const QRect text = ink::inkBox(client, rect, ink::isTextInk);
+    const QRect clear = rect.adjusted(frame + 1, frame + 1, -frame - 1, -frame - 1);
+    QVERIFY2(!text.isEmpty(), "no text in the control");
+    QVERIFY2(clear.contains(text),
+             qPrintable(QStringLiteral("text at %1,%2 %3x%4 touches the edge of %5,%6 %7x%8")
+                            .arg(text.x())
+                            .arg(text.y())
+                            .arg(text.width())
+                            .arg(text.height())
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())));
+}
+
+void EndToEnd::autoSizedLabelShowsWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QRect>("free"); // where nothing but the label is
+    QTest::newRow("Náhodně?") << QStringLiteral("Náhodně?") << 32 << QPoint(696, 416)
+                              << QRect(690, 410, 175, 45);
+    QTest::newRow("tlouštka:") << QStringLiteral("tlouštka:") << 19 << QPoint(320, 496)
+                               << QRect(300, 490, 91, 34);
+}
+
+// A label too small for its text cuts letters or accents off, so its ink is
+// smaller than the same text drawn freely in the same font. Both are drawn
+// by the same font engine, so whole text matches to the pixel.
+void EndToEnd::autoSizedLabelShowsWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(QPoint, topLeft);
+    QFETCH(QRect, free);
+
+    QFont font("Tahoma");
+    font.setPixelSize(pixelSize);
+    QImage reference(free.size() * 2, QImage::Format_RGB32);
+    reference.fill(qRgb(0xEF, 0xEF, 0xEF));
+    {
+        QPainter painter(&reference);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(4, 4 + QFontMetricsF(font).ascent()), text);
+    }
+    const QRect whole = ink::inkBox(reference, reference.rect(), ink::isTextInk);
+
+    const QImage client = clientOf(grab());
+    const QRect shown = ink::inkBox(client, free, ink::isTextInk);
+    const QString sizes = QStringLiteral("shown %1x%2 at %3,%4, the whole text is %5x%6")
+                              .arg(shown.width())
+                              .arg(shown.height())
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(whole.width())
+                              .arg(whole.height());
+    QVERIFY2(!shown.isEmpty() && free.adjusted(1, 1, -1, -1).contains(shown), qPrintable(sizes));
+    QVERIFY2(shown.size() == whole.size(), qPrintable(sizes));
+    QVERIFY2(std::abs(shown.left() - topLeft.x()) <= 3 && std::abs(shown.top() - topLeft.y()) <= 3,
+             qPrintable(sizes));
+}
+
+// Rows of 13 pixels: item k's text lies in row k, and nothing below row 2.
+void EndToEnd::listItemsSitInTheirRows()
+{
+    const QImage client = clientOf(grab());
+    const int firstRow = ListBox1.top() + ListFrame;
+    for (int k = 0; k < 3; ++k) {
+        const QRect row(ListBox1.left() + 3, firstRow + k * ListItemHeight, 100, ListItemHeight);
+        const QRect text = ink::inkBox(client, row, ink::isTextInk);
+        QVERIFY2(text.height() >= 6,
+                 qPrintable(QStringLiteral("item %1 has %2 rows of text in its row")
+                                .arg(k)
+                                .arg(text.height())));
+    }
+    const QRect below(ListBox1.left() + 3, firstRow + 3 * ListItemHeight, 100,
+                      ListBox1.bottom() - 3 - (firstRow + 3 * ListItemHeight));
+    QVERIFY2(ink::inkBox(client, below, ink::isTextInk).isEmpty(), "text below the third row");
+}
+
+void EndToEnd::lineFollowsTheDrag()
+{
+    STEP(setRandomMode(false));
+    STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
+    STEP(dragOnSurface(path));
+    QImage shot;
+    const QPoint nearEnd = path.last() - QPoint(5, 3);
+    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd)); },
+            &shot);
+    const QString problem = ink::lineProblem(surfaceOf(shot), path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void EndToEnd::stampsAreOutlinedAndFilledWhite_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ink::Shape>("shape");
+    QTest::newRow("ctverce") << Tool::Squares << ink::Shape::Square;
+    QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
+}
+
+// The random pen's thickness is unknown: it is read back from the stamps'
+// size. Thickness 0 stamps nothing, so then the pen is drawn again.
+void EndToEnd::stampsAreOutlinedAndFilledWhite()
+{
+    QFETCH(Tool, tool);
+    QFETCH(ink::Shape, shape);
+    STEP(setRandomMode(false));
+    STEP(chooseTool(tool));
+
+    // Stamps 90 pixels apart, more than the biggest stamp, each alone.
+    const QPoint press(40, 60);
+    QList<QPoint> apart = {press};
+    for (int i = 1; i <= 4; ++i)
+        apart << press + QPoint(90 * i, 0);
+    QImage surface;
+    int thickness = 0;
+    int tries = 0;
+    for (; tries < 6 && thickness == 0; ++tries) {
+        if (tries > 0) {
+            STEP(setRandomMode(true));
+            QTest::qWait(300);
+            STEP(setRandomMode(false));
+            STEP(click(screenOfClient(Button2.center())));
+        }
+        STEP(dragOnSurface(apart));
+        QImage shot;
+        waitFor(
+            [&](const QImage& s) {
+                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
+            },
+            &shot, 1000);
+        surface = surfaceOf(shot);
+        thickness = ink::readStamp(surface, apart[1]).thickness;
+    }
+    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
+    qInfo("pen thickness %d, found on try %d", thickness, tries);
+
+    const QRgb colour = ink::readStamp(surface, apart[1]).colour;
+    for (qsizetype i = 1; i < apart.size(); ++i) {
+        const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // The press stamps a square before loading the pen: it is drawn with the
+    // one-pixel pen the program starts with, or the thin pen of the try before.
+    const ink::Stamp pressed = ink::readStamp(surface, press);
+    if (shape == ink::Shape::Square) {
+        QCOMPARE(pressed.ink, QRect(press, QSize(5 * thickness, 5 * thickness)));
+        if (tries == 1)
+            QCOMPARE(describe(ink::rgbAt(surface, press)), describe(qRgb(0, 0, 0)));
+    } else {
+        QVERIFY2(pressed.ink.isEmpty(), "the press drew an ellipse");
+    }
+
+    // Stamps closer than their size: each one's white inside covers the
+    // outlines of the ones before.
+    const int step = thickness + 1;
+    QList<QPoint> overlapping = {{40, 200}};
+    for (int i = 1; i <= 3; ++i)
+        overlapping << overlapping.first() + QPoint(step, step) * i;
+    STEP(dragOnSurface(overlapping));
+    const QPoint lastCorner = overlapping.last();
+    const QPoint beforeLast = overlapping[overlapping.size() - 2];
+    // The last stamp's right-most outline lies beyond all the others.
+    const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
+                              QSize(3, 3));
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [&](const QImage& s) {
+                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
+                 },
+                 &shot),
+             "the overlapping stamps never showed");
+    surface = surfaceOf(shot);
+    QVERIFY2(!ink::inkBox(surface, QRect(beforeLast.x(), beforeLast.y() - 1, 5 * thickness, 3),
+                          ink::isDrawn)
+                  .isEmpty(),
+             "the stamp before the last one is missing");
+    const std::optional<QPoint> covered = ink::drawnInsideStamp(surface, lastCorner, thickness);
+    QVERIFY2(!covered,
+             qPrintable(QStringLiteral("inside the last stamp at %1, an older outline shows at %2")
+                            .arg(describe(lastCorner), describe(covered.value_or(QPoint())))));
+}
+
+void EndToEnd::dragWithoutToolDrawsNothing()
+{
+    STEP(setRandomMode(false));
+    STEP(dragOnSurface({{60, 80}, {300, 100}, {500, 250}, {200, 300}}));
+    STEP(chooseTool(Tool::Line));
+    const QPoint markerFrom(100, 350), markerTo(300, 350);
+    STEP(drawMarker(markerFrom, markerTo));
+    const std::optional<QPoint> drawn
+        = ink::drawnOutside(surfaceOf(grab()), {TitleArea, bandAround(markerFrom, markerTo)});
+    QVERIFY2(!drawn,
+             qPrintable(QStringLiteral("drawn at %1 with no tool chosen")
+                            .arg(describe(drawn.value_or(QPoint())))));
+}
+
+void EndToEnd::dragLeavingTheWindowEndsAtRelease_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << 1;
+    QTest::newRow("middle") << 2;
+    QTest::newRow("right") << 3;
+}
+
+// The pointer stays with the surface from the press to the release, wherever
+// it goes: the line runs to the surface's edge, and once the button is let go
+// outside, moves over the surface draw no more.
+void EndToEnd::dragLeavingTheWindowEndsAtRelease()
+{
+    QFETCH(int, button);
+    STEP(setRandomMode(false));
+    STEP(chooseTool(Tool::Line));
+
+    const int row = 150;
+    const QPoint start(500, row);
+    const QPoint rightOfWindow(1250, screenOfSurface(start).y());
+    const QPoint belowWindow(1250, 900);
+    STEP(drag({screenOfSurface(start), screenOfSurface({600, row}), screenOfSurface({800, row}),
+               screenOfSurface({900, row}), rightOfWindow, belowWindow},
+              button));
+    const int lastColumn = SurfaceInClient.width() - 1;
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [&](const QImage& s) {
+                     return ink::isDrawn(ink::rgbAt(surfaceOf(s), {lastColumn, row}));
+                 },
+                 &shot),
+             "the line did not reach the surface's right edge");
+
+    STEP(xdo(moveArgs(screenOfSurface({300, 300}))
+             << moveArgs(screenOfSurface({450, 330})) << moveArgs(screenOfSurface({250, 260}))));
+    const QPoint markerFrom(100, 350), markerTo(250, 350);
+    STEP(drawMarker(markerFrom, markerTo));
+    const QImage surface = surfaceOf(grab());
+    int gap = start.x();
+    while (gap <= lastColumn && ink::isDrawn(ink::rgbAt(surface, {gap, row})))
+        ++gap;
+    QVERIFY2(gap > lastColumn,
+             qPrintable(QStringLiteral("gap in the line at %1").arg(describe(QPoint(gap, row)))));
+    const std::optional<QPoint> drawn = ink::drawnOutside(
+        surface,
+        {TitleArea, bandAround(start, {lastColumn, row}), bandAround(markerFrom, markerTo)});
+    QVERIFY2(!drawn,
+             qPrintable(QStringLiteral("drawn at %1 after the release")
+                            .arg(describe(drawn.value_or(QPoint())))));
+}
+
+// Hundreds of moves sent at once along a zigzag between two rows. A vertex
+// merged into a later move would be skipped: the chord past it stays on the
+// other row, and the vertex stays white.
+void EndToEnd::burstOfMovesIsDrawnWhole()
+{
+    STEP(setRandomMode(false));
+    STEP(chooseTool(Tool::Line));
+
+    // Three bands crossed in turn, each vertex 12 pixels from the next on its
+    // row, further than the widest pen reaches.
+    const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
+    const int perBand = 138;
+    QList<QPoint> zigzag;
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < perBand; ++i) {
+            const int column = band % 2 == 0 ? i : perBand - 1 - i;
+            zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
+        }
+    STEP(dragOnSurface(zigzag));
+
+    const QPoint lastChecked = zigzag[zigzag.size() - 2];
+    QImage shot;
+    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), lastChecked)); },
+            &shot, 10000);
+    const QImage surface = surfaceOf(shot);
+    QList<QPoint> missing;
+    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
+        if (!ink::isDrawn(ink::rgbAt(surface, zigzag[i])))
+            missing << zigzag[i];
+    const qsizetype moves = zigzag.size() - 1;
+    qInfo("%lld moves sent, %lld of the %lld vertices before the last drawn", qlonglong(moves),
+          qlonglong(moves - missing.size()), qlonglong(moves));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("%1 vertices skipped, the first at %2")
+                            .arg(missing.size())
+                            .arg(describe(missing.value(0)))));
+}
+
+// Shrunk below its controls' extent the window scrolls; grown back, it shows
+// exactly what it showed before.
+void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
+{
+    STEP(setRandomMode(false));
+    STEP(xdo(moveArgs(ParkedPointer)));
+    const QImage before = clientOf(settledShot());
+
+    const QSize shrunk(600, 300);
+    STEP(xdo({"windowsize", windowId_, QString::number(shrunk.width()),
+              QString::number(shrunk.height())}));
+    // Along the right and bottom edges the surface gives way to scroll bars.
+    const QPoint rightEdge(shrunk.width() - 5, 150), bottomEdge(300, shrunk.height() - 5);
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [&](const QImage& s) {
+                     const QImage client = clientOf(s);
+                     return ink::rgbAt(client, rightEdge) != ink::rgbAt(before, rightEdge)
+                         && ink::rgbAt(client, bottomEdge) != ink::rgbAt(before, bottomEdge);
+                 },
+                 &shot),
+             "no scroll bars in the shrunk window");
+
+    // Wheel down and right, further than there is to scroll.
+    const QStringList wheel = {"click", "--repeat", "15", "--delay", "20"};
+    STEP(xdo(moveArgs(screenOfClient({300, 150})) + wheel + QStringList{"5"}));
+    STEP(xdo(wheel + QStringList{"7"}));
+    STEP(xdo(moveArgs(ParkedPointer)));
+    const QImage scrolled = clientOf(settledShot());
+
+    // Find where the content went: the view left of and above the bars must
+    // equal the unshrunk window at one offset. A sparse grid rules most
+    // offsets out quickly.
+    const QRect view(0, 0, shrunk.width() - 20, shrunk.height() - 20);
+    const auto matchesAt = [&](QPoint offset, int stride) {
+        for (int y = view.top(); y <= view.bottom(); y += stride)
+            for (int x = view.left(); x <= view.right(); x += stride)
+                if (scrolled.pixel(x, y) != before.pixel(x + offset.x(), y + offset.y()))
+                    return false;
+        return true;
+    };
+    std::optional<QPoint> offset;
+    for (int dy = 0; dy + view.bottom() < before.height() && !offset; ++dy)
+        for (int dx = 0; dx + view.right() < before.width() && !offset; ++dx)
+            if (matchesAt({dx, dy}, 23) && matchesAt({dx, dy}, 1))
+                offset = QPoint(dx, dy);
+    QVERIFY2(offset, "the scrolled view shows something the window did not");
+    QVERIFY2(view.contains(RadioButton1.translated(-*offset)),
+             qPrintable(
+                 QStringLiteral("scrolled by %1, \"Ano\" is still hidden").arg(describe(*offset))));
+
+    STEP(xdo({"windowsize", windowId_, QString::number(ClientSize.width()),
+              QString::number(ClientSize.height())}));
+    waitFor([&](const QImage& s) { return clientOf(s) == before; }, &shot);
+    const QImage after = clientOf(settledShot());
+    const std::optional<QPoint> changed = ink::firstDifference(after, before);
+    QVERIFY2(!changed,
+             qPrintable(QStringLiteral("grown back, client %1 is %2, was %3")
+                            .arg(describe(changed.value_or(QPoint())),
+                                 describe(after.pixel(changed.value_or(QPoint()))),
+                                 describe(before.pixel(changed.value_or(QPoint()))))));
+}
+
+namespace {
+
+constexpr QRect ThicknessText = Edit1.adjusted(3, 3, -3, -3);
+
+QImage thicknessBoxOf(const QImage& screen)
+{
+    return clientOf(screen).copy(Edit1);
+}
+
+} // namespace
+
+// The box starts at "10"; random mode soon writes a single digit in it ten
+// times a second. "Ne" freezes it, "Ano" sets it going again.
+void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
+{
+    QImage shot;
+    QVERIFY2(
+        waitFor([](const QImage& s) { return ink::glyphCount(clientOf(s), ThicknessText) == 1; },
+                &shot, 1500),
+        qPrintable(QStringLiteral("%1 glyphs in the box, not one digit")
+                       .arg(ink::glyphCount(clientOf(shot), ThicknessText))));
+    const QImage first = thicknessBoxOf(shot);
+    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; }, &shot, 2000),
+             "the thickness did not change in random mode");
+
+    STEP(setRandomMode(false));
+    const QImage frozen = thicknessBoxOf(settledShot());
+    QCOMPARE(ink::glyphCount(frozen, ThicknessText.translated(-Edit1.topLeft())), 1);
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(100);
+        QVERIFY2(thicknessBoxOf(grab()) == frozen, "the thickness changed after \"Ne\"");
+    }
+
+    STEP(setRandomMode(true));
+    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; }, &shot, 2000),
+             "the thickness did not change again after \"Ano\"");
+}
+
+// Whatever is typed, the box goes back to the thickness at once. Tab then
+// takes the focus away, so the box looks exactly as before only if the keys
+// did arrive.
+void EndToEnd::typedThicknessIsUndone()
+{
+    STEP(setRandomMode(false));
+    const QImage shown = thicknessBoxOf(settledShot());
+
+    STEP(click(screenOfClient(Edit1.center())));
+    STEP(xdo({"type", "58"}));
+    STEP(xdo({"key", "Tab"}));
+    STEP(xdo(moveArgs(ParkedPointer)));
+    QImage shot;
+    const bool restored
+        = waitFor([&](const QImage& s) { return thicknessBoxOf(s) == shown; }, &shot);
+    QVERIFY2(restored,
+             qPrintable(QStringLiteral("the box shows %1 glyphs, not the digit it showed before")
+                            .arg(ink::glyphCount(clientOf(shot), ThicknessText))));
+}
+
+void EndToEnd::colourDialogSetsTheNextStrokesColour_data()
+{
+    QTest::addColumn<QStringList>("confirmed"); // colours confirmed in turn
+    QTest::addColumn<QString>("cancelled"); // then typed and cancelled, if any
+    QTest::addColumn<QRgb>("expected");
+    // Red and blue far apart, so that swapping them shows.
+    QTest::newRow("confirmed") << QStringList{"#1234c8"} << QString() << qRgb(0x12, 0x34, 0xC8);
+    QTest::newRow("confirmed again")
+        << QStringList{"#1234c8", "#c83412"} << QString() << qRgb(0xC8, 0x34, 0x12);
+    QTest::newRow("cancelled") << QStringList{"#1234c8"} << QStringLiteral("#c83412")
+                               << qRgb(0x12, 0x34, 0xC8);
+}
+
+void EndToEnd::colourDialogSetsTheNextStrokesColour()
+{
+    QFETCH(QStringList, confirmed);
+    QFETCH(QString, cancelled);
+    QFETCH(QRgb, expected);
+    STEP(setRandomMode(false));
+    for (const QString& colour : confirmed)
+        STEP(chooseColour(colour, true));
+    if (!cancelled.isEmpty())
+        STEP(chooseColour(cancelled, false));
+
+    STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
+    STEP(dragOnSurface(path));
+    QImage shot;
+    const QPoint nearEnd = path.last() + QPoint(4, -5);
+    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd)); },
+            &shot);
+    const QString problem
+        = ink::lineProblem(surfaceOf(shot), path, LineReach, {TitleArea}, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+QTEST_MAIN(EndToEnd)
+#include "tst_EndToEnd.moc"
