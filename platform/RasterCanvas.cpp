@@ -2,6 +2,7 @@
 
 #include "OnePixelLine.h"
 #include "QtColor.h"
+#include "WideStroke.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -67,11 +68,6 @@ void RasterCanvas::changed(const QRect& rect)
         listener_(clipped);
 }
 
-QPen RasterCanvas::qtPen() const
-{
-    return QPen(penColor_, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 RasterCanvas::Box RasterCanvas::normalized(Coord x1, Coord y1, Coord x2, Coord y2)
 {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -99,6 +95,32 @@ void RasterCanvas::fill(const Box& box, QRgb rgb)
                     rgb);
 }
 
+void RasterCanvas::fillRow(int y, int x0, int x1, QRgb rgb)
+{
+    std::fill(reinterpret_cast<QRgb*>(image_.scanLine(y)) + x0,
+              reinterpret_cast<QRgb*>(image_.scanLine(y)) + x1 + 1, rgb);
+}
+
+// An even width cannot be centred on a pixel: it reaches half a pixel more
+// to the left and up, as Qt's and Windows' pens do, spanning exactly its width.
+double RasterCanvas::evenWidthShift() const
+{
+    return penWidth_ % 2 == 0 ? -0.5 : 0.0;
+}
+
+QRect RasterCanvas::strokeSegment(QPointF a, QPointF b)
+{
+    const QRgb rgb = penColor_.rgb();
+    const QPointF shift(evenWidthShift(), evenWidthShift());
+    QRect touched;
+    widestroke::capsule(a + shift, b + shift, penWidth_ / 2.0, image_.rect(),
+                        [&](int y, int x0, int x1) {
+                            fillRow(y, x0, x1, rgb);
+                            touched |= QRect(QPoint(x0, y), QPoint(x1, y));
+                        });
+    return touched;
+}
+
 void RasterCanvas::MoveTo(Coord x, Coord y)
 {
     penX_ = x;
@@ -120,19 +142,13 @@ void RasterCanvas::LineTo(Coord x, Coord y)
         changed(touched);
         return;
     }
-    // Round caps reach half the width beyond the ends; anything further out
-    // than the width cannot show.
+    // Round ends reach half the width beyond the end points; anything
+    // farther out than the width cannot show.
     QPointF a(fromX, fromY), b(x, y);
     const double margin = penWidth_;
     if (!clipSegment(a, b, QRectF(image_.rect()).adjusted(-margin, -margin, margin, margin)))
         return;
-    {
-        QPainter painter(&image_);
-        painter.setPen(qtPen());
-        painter.drawLine(a, b);
-    }
-    changed(QRectF(a, b).normalized().toAlignedRect().adjusted(-penWidth_, -penWidth_, penWidth_,
-                                                                penWidth_));
+    changed(strokeSegment(a, b));
 }
 
 void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
@@ -153,16 +169,28 @@ void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
     } else {
         fill(box, BrushRgb);
         // Edges far outside the raster are pulled in to just beyond the
-        // pen's reach: what shows stays the same, the painter's numbers small.
+        // pen's reach: what shows stays the same, the numbers small.
         const Coord margin = penWidth_ + 2;
-        const Coord l = pulledIn(box.left, image_.width(), margin);
-        const Coord t = pulledIn(box.top, image_.height(), margin);
-        const Coord r = pulledIn(box.right, image_.width(), margin);
-        const Coord b = pulledIn(box.bottom, image_.height(), margin);
-        QPainter painter(&image_);
-        painter.setPen(qtPen());
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(int(l), int(t), int(r - l - 1), int(b - t - 1)));
+        // The outline is the four sides' capsules: straight bands, and discs
+        // at the corners for the round joins.
+        const double shift = evenWidthShift(), half = penWidth_ / 2.0;
+        const double l = double(pulledIn(box.left, image_.width(), margin)) + shift;
+        const double t = double(pulledIn(box.top, image_.height(), margin)) + shift;
+        const double r = double(pulledIn(box.right, image_.width(), margin)) - 1 + shift;
+        const double b = double(pulledIn(box.bottom, image_.height(), margin)) - 1 + shift;
+        const QRgb rgb = penColor_.rgb();
+        auto band = [&](double x0, double y0, double x1, double y1) {
+            fill({Coord(std::ceil(x0)), Coord(std::ceil(y0)), Coord(std::floor(x1)) + 1,
+                  Coord(std::floor(y1)) + 1},
+                 rgb);
+        };
+        band(l, t - half, r, t + half);
+        band(l, b - half, r, b + half);
+        band(l - half, t, l + half, b);
+        band(r - half, t, r + half, b);
+        for (const QPointF corner : {QPointF(l, t), QPointF(r, t), QPointF(r, b), QPointF(l, b)})
+            widestroke::disc(corner, half, image_.rect(),
+                             [&](int y, int x0, int x1) { fillRow(y, x0, x1, rgb); });
     }
     changed(touched);
 }
@@ -175,9 +203,18 @@ void RasterCanvas::Ellipse(Coord x1, Coord y1, Coord x2, Coord y2)
     const QRect touched = reach(box);
     if (touched.isEmpty())
         return;
-    {
+    if (isWide()) {
+        const QRgb rgb = penColor_.rgb();
+        const double shift = evenWidthShift();
+        const QPointF centre(double(box.left + box.right - 1) / 2 + shift,
+                            double(box.top + box.bottom - 1) / 2 + shift);
+        widestroke::ring(centre, double(box.right - box.left - 1) / 2,
+                         double(box.bottom - box.top - 1) / 2, penWidth_ / 2.0, image_.rect(),
+                         [&](int y, int x0, int x1) { fillRow(y, x0, x1, rgb); },
+                         [&](int y, int x0, int x1) { fillRow(y, x0, x1, BrushRgb); });
+    } else {
         QPainter painter(&image_);
-        painter.setPen(isWide() ? qtPen() : QPen(penColor_, 0));
+        painter.setPen(QPen(penColor_, 0));
         painter.setBrush(QColor(BrushRgb));
         painter.drawEllipse(QRectF(double(box.left), double(box.top),
                                    double(box.right - box.left - 1),

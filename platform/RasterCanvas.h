@@ -38,8 +38,11 @@ private:
     // The part of the raster that drawing `box` with the pen may touch.
     QRect reach(const Box& box) const;
     void fill(const Box& box, QRgb rgb);
+    void fillRow(int y, int x0, int x1, QRgb rgb);
+    double evenWidthShift() const;
+    // Draws a segment with the wide pen; returns the area it covered.
+    QRect strokeSegment(QPointF a, QPointF b);
     void changed(const QRect& rect);
-    QPen qtPen() const;
 
     QImage image_;
     QFont font_;
