@@ -14,12 +14,10 @@ ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
         item(row)->setSizeHint(QSize(0, itemHeight));
     // Without this Qt makes row 0 current on focus, and Down then skips it.
     setCurrentIndex(QModelIndex());
-}
-
-int ListBox::ItemIndex() const
-{
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        selectedRow_ = rows.isEmpty() ? -1 : rows.first().row();
+    });
 }
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {}

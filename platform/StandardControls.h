@@ -15,11 +15,15 @@
 
 // A single-selection list whose index is its selected row, not Qt's current
 // row: focus alone selects nothing, and with nothing selected the Down key
-// selects the first item.
+// selects the first item. The row is kept as the selection changes, since
+// every pointer move asks for it up to three times.
 class ListBox final : public QListWidget, public ToolList {
 public:
     ListBox(const QStringList& items, int itemHeight, QWidget* parent);
-    int ItemIndex() const override;
+    int ItemIndex() const override { return selectedRow_; }
+
+private:
+    int selectedRow_ = -1;
 };
 
 // An option that reacts to a click anywhere on its area, not only on its
