@@ -75,6 +75,8 @@ RasterCanvas::Box RasterCanvas::normalized(Coord x1, Coord y1, Coord x2, Coord y
 
 QRect RasterCanvas::reach(const Box& box) const
 {
+    if (box.left == box.right || box.top == box.bottom)
+        return QRect();
     const Coord margin = penWidth_ / 2 + 1;
     const Box r = {pulledIn(box.left - margin, image_.width(), 1),
                    pulledIn(box.top - margin, image_.height(), 1),
@@ -154,8 +156,6 @@ void RasterCanvas::LineTo(Coord x, Coord y)
 void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
 {
     const Box box = normalized(x1, y1, x2, y2);
-    if (box.left == box.right || box.top == box.bottom)
-        return;
     const QRect touched = reach(box);
     if (touched.isEmpty())
         return;
@@ -198,8 +198,6 @@ void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
 void RasterCanvas::Ellipse(Coord x1, Coord y1, Coord x2, Coord y2)
 {
     const Box box = normalized(x1, y1, x2, y2);
-    if (box.left == box.right || box.top == box.bottom)
-        return;
     const QRect touched = reach(box);
     if (touched.isEmpty())
         return;

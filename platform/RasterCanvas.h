@@ -35,7 +35,8 @@ private:
     };
     static Box normalized(Coord x1, Coord y1, Coord x2, Coord y2);
     bool isWide() const { return penWidth_ > 1; }
-    // The part of the raster that drawing `box` with the pen may touch.
+    // The part of the raster that drawing `box` with the pen may touch;
+    // nothing for a box of no size.
     QRect reach(const Box& box) const;
     void fill(const Box& box, QRgb rgb);
     void fillRow(int y, int x0, int x1, QRgb rgb);
