@@ -3,8 +3,17 @@
 #include <QFontDatabase>
 
 namespace {
+
 constexpr int BitmapStrikeHeight = 11;
+
+QFont face(const QString& family, int characterHeight)
+{
+    QFont font(family);
+    font.setPixelSize(characterHeight);
+    return font;
 }
+
+} // namespace
 
 void registerStandInFonts()
 {
@@ -15,8 +24,13 @@ void registerStandInFonts()
 
 QFont msSansSerif(int characterHeight)
 {
-    QFont font(characterHeight == BitmapStrikeHeight ? QStringLiteral("MS Sans Serif")
-                                                     : QStringLiteral("Tahoma"));
-    font.setPixelSize(characterHeight);
-    return font;
+    return face(characterHeight == BitmapStrikeHeight ? QStringLiteral("MS Sans Serif")
+                                                      : QStringLiteral("Tahoma"),
+                characterHeight);
+}
+
+QFont msSansSerifOnScreen(int characterHeight, qreal devicePixelRatio)
+{
+    return devicePixelRatio == 1.0 ? msSansSerif(characterHeight)
+                                   : face(QStringLiteral("Tahoma"), characterHeight);
 }

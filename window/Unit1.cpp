@@ -16,7 +16,7 @@ void place(QWidget* control, const Placement& p)
 {
     control->setGeometry(p.Left, p.Top, p.Width, p.Height);
     if (p.FontHeight != 0)
-        control->setFont(msSansSerif(p.FontHeight));
+        control->setFont(msSansSerifOnScreen(p.FontHeight, control->devicePixelRatioF()));
 }
 
 // Labels size themselves to their text from their designed top-left corner,
@@ -61,7 +61,7 @@ QSize extentOf(const QWidget* client)
 TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), random_(std::move(random))
 {
     setWindowTitle(QString::fromUtf8(L::Caption));
-    setFont(msSansSerif(L::FontHeight));
+    setFont(msSansSerifOnScreen(L::FontHeight, devicePixelRatioF()));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Button);

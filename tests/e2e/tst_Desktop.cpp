@@ -1,0 +1,689 @@
+// The real program as a desktop session sees it: scaled up by QT_SCALE_FACTOR,
+// with its console watched through ordinary use, closed by the window
+// manager's message, and named and pictured to a task bar by its window's
+// properties. A private X server big enough for the doubled window, no window
+// manager, xdotool to drive, screenshots and the X protocol to read back.
+
+#include "SurfaceInk.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+
+using ink::describe;
+
+// With no window manager the window keeps the place it gives itself; all of
+// these are at scale 1 and double at scale 2.
+constexpr QPoint ClientOrigin{192, 107};
+constexpr QSize ClientSize{870, 640};
+constexpr QRect SurfaceInClient{0, 24, 849, 377};
+constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
+
+constexpr QRect Button1{8, 416, 233, 65};
+constexpr QRect Button2{248, 416, 249, 65};
+constexpr QRect ListBox1{504, 416, 161, 97};
+constexpr QRect RadioButton1{704, 456, 113, 25};
+constexpr QRect RadioButton2{704, 480, 113, 33};
+constexpr QRect Edit1{392, 488, 89, 32};
+constexpr int ListItemHeight = 13;
+constexpr int ListFrame = 2;
+
+// Rectangles of the client that hold one text each and nothing else dark,
+// at scale 1. The radio buttons' round indicators are left out.
+struct TextArea {
+    const char* name;
+    QRect rect;
+};
+const TextArea TextAreas[] = {
+    {"Změnit barvu", Button1.adjusted(3, 3, -3, -3)},
+    {"Smazat plátno", Button2.adjusted(3, 3, -3, -3)},
+    {"list items", ListBox1.adjusted(3, 3, -3, -3)},
+    {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
+    {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
+    {"Náhodně?", {690, 410, 175, 45}},
+    {"tlouštka:", {300, 490, 91, 34}},
+    {"title", TitleArea.translated(SurfaceInClient.topLeft())},
+};
+
+constexpr int Doubled = 2;
+
+// The pen reaches at most this far from the middle of a line: half of the
+// widest pen (9) and a pixel and a half of rounding.
+constexpr double LineReach = 6;
+
+enum class Tool { Line, Squares, Ellipses };
+
+// What the program is told about scaling comes from the test alone.
+const char* const ScalingVariables[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                        "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI",
+                                        "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"};
+
+QRect scaled(const QRect& r, int scale)
+{
+    return QRect(r.topLeft() * scale, r.size() * scale);
+}
+
+QStringList moveArgs(QPoint screen)
+{
+    return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What breaks `image` up into blocks of scale x scale pixels of one colour
+// each, or an empty string.
+QString unevenBlock(const QImage& image, int scale)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint p(x, y), corner(x - x % scale, y - y % scale);
+            if (image.pixel(p) != image.pixel(corner))
+                return QStringLiteral("%1 at %2 in the block of %3 at %4")
+                    .arg(describe(ink::rgbAt(image, p)), describe(p),
+                         describe(ink::rgbAt(image, corner)), describe(corner));
+        }
+    return {};
+}
+
+// Each block's top-left pixel: the picture the blocks were enlarged from.
+QImage shrunk(const QImage& image, int scale)
+{
+    QImage small(image.size() / scale, image.format());
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            small.setPixel(x, y, image.pixel(x * scale, y * scale));
+    return small;
+}
+
+// A connection of the test's own to the X server, for what xdotool cannot
+// do: read a window's properties whole and send it the window manager's
+// messages.
+class XConnection {
+public:
+    XConnection() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XConnection() { xcb_disconnect(connection_); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    bool isOpen() const { return xcb_connection_has_error(connection_) == 0; }
+
+    xcb_atom_t atom(const char* name)
+    {
+        const auto cookie = xcb_intern_atom(connection_, 0, uint16_t(qstrlen(name)), name);
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(connection_, cookie, nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // The value as stored, 16- and 32-bit items in this machine's byte order;
+    // empty when unset.
+    QByteArray property(xcb_window_t window, const char* name)
+    {
+        const auto cookie = xcb_get_property(connection_, 0, window, atom(name),
+                                             XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr), &free);
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+    // What a window manager's close button sends.
+    void askToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// What the window showed once painted, at one scale.
+struct Shown {
+    QRect geometry; // of the window, on the screen
+    QImage client;
+};
+
+} // namespace
+
+class Desktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void scaledWindowIsTwiceAsLarge();
+    void scaledTextIsTwiceAsLarge_data();
+    void scaledTextIsTwiceAsLarge();
+    void scaledSurfaceIsItsPixelsDoubled();
+    void scaledStrokeStaysSharp();
+
+    void consoleStaysQuietThroughUse();
+
+    void windowIsNamedAfterTheProgram_data();
+    void windowIsNamedAfterTheProgram();
+    void windowCarriesTheIcon();
+
+private:
+    bool startProgram(int scale, const QProcessEnvironment& extra = {});
+    bool waitUntilPainted();
+    bool stopProgram();
+    Shown shownAt(int scale);
+
+    QPoint screenOf(QPoint client) const;
+    QPoint screenOfSurface(QPoint surface) const;
+    QImage clientOf(const QImage& screen) const;
+    QImage surfaceOf(const QImage& screen) const;
+
+    bool xdo(const QStringList& args, QString* output = nullptr);
+    bool click(QPoint client);
+    bool dragOnSurface(const QList<QPoint>& surfacePath);
+    bool chooseTool(Tool tool);
+    bool setRandomMode(bool on);
+    bool cancelColourDialog();
+
+    QImage grab();
+    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                 int timeoutMs = 3000);
+
+    QProcess program_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    int scale_ = 1;
+    QString windowId_;
+    QString failure_;
+    Shown one_, two_;
+};
+
+// A driving step that can fail; the helper has put the reason in failure_.
+#define STEP(expr) QVERIFY2((expr), qPrintable(failure_))
+
+void Desktop::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X display");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize needed = (QSize(ClientOrigin.x(), ClientOrigin.y()) + ClientSize) * Doubled;
+    QVERIFY2(screen.width() >= needed.width() && screen.height() >= needed.height(),
+             qPrintable(QStringLiteral("the screen is %1x%2; the doubled window needs %3x%4")
+                            .arg(screen.width())
+                            .arg(screen.height())
+                            .arg(needed.width())
+                            .arg(needed.height())));
+    // The scaled checks compare one run at each scale.
+    one_ = shownAt(1);
+    QVERIFY2(!one_.client.isNull(), qPrintable(failure_));
+    two_ = shownAt(Doubled);
+    QVERIFY2(!two_.client.isNull(), qPrintable(failure_));
+}
+
+// A failed check leaves what it looked at beside the test: the screen if
+// the program still runs, else the two windows the scaled checks compare.
+void Desktop::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag())
+                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+        const QString stem = QDir::current().filePath(
+            QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), tag));
+        if (program_.state() != QProcess::NotRunning) {
+            grab().save(stem + ".png");
+        } else {
+            one_.client.save(stem + "-at-scale-1.png");
+            two_.client.save(stem + "-at-scale-2.png");
+        }
+        qInfo("pictures saved to %s*.png", qPrintable(stem));
+    }
+    program_.kill();
+    program_.waitForFinished(5000);
+}
+
+// Starts the program at `scale` with the test's environment and `extra`,
+// and waits until its window is painted.
+bool Desktop::startProgram(int scale, const QProcessEnvironment& extra)
+{
+    failure_.clear();
+    scale_ = scale;
+    configHome_ = std::make_unique<QTemporaryDir>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : ScalingVariables)
+        env.remove(variable);
+    env.insert("QT_SCALE_FACTOR", QString::number(scale));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    program_.setProcessEnvironment(env);
+    // Parked where it touches no window, the pointer highlights nothing.
+    const QPoint parked
+        = QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10);
+    if (!xdo(moveArgs(parked)))
+        return false;
+    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    if (!program_.waitForStarted()) {
+        failure_ = program_.errorString();
+        return false;
+    }
+    QString found;
+    if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
+              QString::number(program_.processId()), "--name", "^Form1$"},
+             &found))
+        return false;
+    windowId_ = found.section('\n', 0, 0);
+    return waitUntilPainted();
+}
+
+// The window is mapped before it is painted: wait until every text shows.
+bool Desktop::waitUntilPainted()
+{
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                const QImage client = clientOf(s);
+                return std::all_of(std::begin(TextAreas), std::end(TextAreas),
+                                   [&](const TextArea& area) {
+                                       return !ink::inkBox(client, scaled(area.rect, scale_),
+                                                           ink::isTextInk)
+                                                   .isEmpty();
+                                   });
+            },
+            &shot, 10000))
+        return true;
+    failure_ = QStringLiteral("the window at scale %1 was never painted").arg(scale_);
+    return false;
+}
+
+bool Desktop::stopProgram()
+{
+    program_.kill();
+    if (program_.waitForFinished(5000))
+        return true;
+    failure_ = QStringLiteral("the program did not go away");
+    return false;
+}
+
+// A run at `scale` started, looked at and stopped; a null picture on failure.
+Shown Desktop::shownAt(int scale)
+{
+    Shown shown;
+    if (!startProgram(scale))
+        return shown;
+    QString geometry;
+    if (!xdo({"getwindowgeometry", "--shell", windowId_}, &geometry))
+        return shown;
+    const auto number = [&](const char* name) {
+        const QRegularExpression line(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(geometry).captured(1).toInt();
+    };
+    shown.geometry = QRect(number("X"), number("Y"), number("WIDTH"), number("HEIGHT"));
+    const QImage client = clientOf(grab());
+    if (stopProgram())
+        shown.client = client;
+    return shown;
+}
+
+QPoint Desktop::screenOf(QPoint client) const
+{
+    return (ClientOrigin + client) * scale_;
+}
+
+QPoint Desktop::screenOfSurface(QPoint surface) const
+{
+    return screenOf(SurfaceInClient.topLeft() + surface);
+}
+
+QImage Desktop::clientOf(const QImage& screen) const
+{
+    return screen.copy(scaled(QRect(ClientOrigin, ClientSize), scale_));
+}
+
+QImage Desktop::surfaceOf(const QImage& screen) const
+{
+    return screen.copy(scaled(SurfaceInClient.translated(ClientOrigin), scale_));
+}
+
+bool Desktop::xdo(const QStringList& args, QString* output)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", args);
+    const bool finished = xdotool.waitForFinished(10000);
+    if (!finished) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+    }
+    if (output)
+        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
+    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
+        return true;
+    failure_ = QStringLiteral("xdotool %1 %2: %3")
+                   .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
+                        QString::fromUtf8(xdotool.readAllStandardError()));
+    return false;
+}
+
+bool Desktop::click(QPoint client)
+{
+    return xdo(moveArgs(screenOf(client)) << "click" << "1");
+}
+
+// One xdotool run: the moves reach the program back to back.
+bool Desktop::dragOnSurface(const QList<QPoint>& surfacePath)
+{
+    QStringList args = moveArgs(screenOfSurface(surfacePath.first()));
+    args << "mousedown" << "1";
+    for (qsizetype i = 1; i < surfacePath.size(); ++i)
+        args << moveArgs(screenOfSurface(surfacePath[i]));
+    args << "mouseup" << "1";
+    return xdo(args);
+}
+
+bool Desktop::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return click({ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+}
+
+// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
+// click, and every tick of the random pen before it.
+bool Desktop::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!click(indicator.center()))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(clientOf(s), scaled(indicator, scale_), ink::isTextInk)
+                            .isEmpty();
+            },
+            &shot))
+        return true;
+    failure_ = QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne");
+    return false;
+}
+
+// Opens the colour dialog and closes it with Escape once it has the
+// keyboard focus.
+bool Desktop::cancelColourDialog()
+{
+    const auto dialogSearch = [&](QStringList options) {
+        return QStringList{"search"} + options
+            + QStringList{"--all", "--onlyvisible", "--pid",
+                          QString::number(program_.processId()), "--name", "^Select Color$"};
+    };
+    QString dialog;
+    if (!click(Button1.center()) || !xdo(dialogSearch({"--sync"}), &dialog))
+        return false;
+    dialog = dialog.section('\n', 0, 0).trimmed();
+    QString focused;
+    QElapsedTimer waited;
+    waited.start();
+    while (xdo({"getwindowfocus"}, &focused) && focused.trimmed() != dialog
+           && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    if (focused.trimmed() != dialog) {
+        failure_ = QStringLiteral("the colour dialog never got the keyboard focus");
+        return false;
+    }
+    if (!xdo({"key", "Escape"}))
+        return false;
+    waited.restart();
+    while (waited.elapsed() < 5000) {
+        QProcess search; // finds nothing, and fails, once the dialog is gone
+        search.start("xdotool", dialogSearch({}));
+        if (search.waitForFinished(5000) && search.exitCode() != 0)
+            return true;
+        QTest::qWait(50);
+    }
+    failure_ = QStringLiteral("the colour dialog stayed open after Escape");
+    return false;
+}
+
+QImage Desktop::grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// Polls the screen until `condition` holds; `shot` is the last screenshot
+// either way, so that a failing check can still look at it.
+bool Desktop::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                      int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = grab();
+        if (condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+void Desktop::scaledWindowIsTwiceAsLarge()
+{
+    const QRect expected = scaled(one_.geometry, Doubled);
+    QVERIFY2(two_.geometry == expected,
+             qPrintable(QStringLiteral("at scale 2 the window is %1; at scale 1 it is %2")
+                            .arg(describe(two_.geometry), describe(one_.geometry))));
+}
+
+void Desktop::scaledTextIsTwiceAsLarge_data()
+{
+    QTest::addColumn<QRect>("area");
+    for (const TextArea& area : TextAreas)
+        QTest::newRow(area.name) << area.rect;
+}
+
+// Text drawn for the doubled window covers twice the width and twice the
+// height it covers at scale 1, in the same place. Fonts are hinted for their
+// size, so the doubled text may be off by a few pixels, never by half.
+void Desktop::scaledTextIsTwiceAsLarge()
+{
+    QFETCH(QRect, area);
+    const QRect once = ink::inkBox(one_.client, area, ink::isTextInk);
+    const QRect twice = ink::inkBox(two_.client, scaled(area, Doubled), ink::isTextInk);
+    const QRect expected = scaled(once, Doubled);
+    const auto sizeNear = [](int shown, int wanted) {
+        return std::abs(shown - wanted) <= std::max(4, wanted / 10);
+    };
+    const auto placeNear = [](int shown, int wanted) { return std::abs(shown - wanted) <= 6; };
+    QVERIFY2(!once.isEmpty(), "no text at scale 1");
+    QVERIFY2(sizeNear(twice.width(), expected.width())
+                 && sizeNear(twice.height(), expected.height())
+                 && placeNear(twice.left(), expected.left())
+                 && placeNear(twice.top(), expected.top()),
+             qPrintable(QStringLiteral("at scale 2 the text covers %1, not about %2 (%3 doubled)")
+                            .arg(describe(twice), describe(expected), describe(once))));
+}
+
+// The surface is one picture enlarged as a whole: at scale 2 each of its
+// pixels is a 2x2 block of one colour, the blocks make up exactly what it
+// shows at scale 1, and the window's background starts right after them.
+void Desktop::scaledSurfaceIsItsPixelsDoubled()
+{
+    const QRect surface = scaled(SurfaceInClient, Doubled);
+    const QImage twice = two_.client.copy(surface);
+    const QString uneven = unevenBlock(twice, Doubled);
+    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
+    const QImage once = one_.client.copy(SurfaceInClient);
+    const std::optional<QPoint> changed = ink::firstDifference(shrunk(twice, Doubled), once);
+    QVERIFY2(!changed,
+             qPrintable(QStringLiteral("the doubled surface's pixel %1 is not the one shown at "
+                                       "scale 1")
+                            .arg(describe(changed.value_or(QPoint())))));
+
+    const QRgb background = ink::rgbAt(two_.client, QPoint(865, 635) * Doubled);
+    QList<QPoint> around;
+    for (int x = 0; x < surface.width(); x += 8)
+        around << QPoint(x, surface.top() - 1) << QPoint(x, surface.bottom() + 1);
+    for (int y = surface.top(); y <= surface.bottom(); y += 8)
+        around << QPoint(surface.right() + 1, y);
+    for (QPoint p : around)
+        QVERIFY2(ink::rgbAt(two_.client, p) == background,
+                 qPrintable(QStringLiteral("%1 next to the doubled surface at client %2")
+                                .arg(describe(ink::rgbAt(two_.client, p)), describe(p))));
+}
+
+// A stroke at scale 2 is drawn on the surface's own pixels, then enlarged
+// with them: every pixel a 2x2 block, no blended colour at the line's
+// edges, the line where the pointer went.
+void Desktop::scaledStrokeStaysSharp()
+{
+    STEP(startProgram(Doubled));
+    STEP(setRandomMode(false));
+    STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
+    STEP(dragOnSurface(path));
+    QImage shot;
+    const QPoint nearEnd = path.last() - QPoint(5, 3);
+    waitFor(
+        [&](const QImage& s) {
+            return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd * Doubled));
+        },
+        &shot);
+    const QImage surface = surfaceOf(shot);
+    const QString uneven = unevenBlock(surface, Doubled);
+    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
+    const QString problem
+        = ink::lineProblem(shrunk(surface, Doubled), path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Ordinary use in a session like a desktop's (a private runtime folder, a
+// fresh configuration folder) writes nothing to either stream, and closing
+// the window the way a window manager does ends the program with 0.
+void Desktop::consoleStaysQuietThroughUse()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+    QProcessEnvironment session;
+    session.insert("XDG_RUNTIME_DIR", runtime.path());
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    STEP(startProgram(1, session));
+
+    STEP(setRandomMode(false));
+    for (Tool tool : {Tool::Line, Tool::Squares, Tool::Ellipses}) {
+        STEP(chooseTool(tool));
+        STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+        STEP(dragOnSurface({{500, 300}, {650, 120}, {800, 250}}));
+    }
+    STEP(setRandomMode(true));
+    STEP(dragOnSurface({{100, 300}, {300, 340}}));
+    STEP(click(Button2.center()));
+    STEP(cancelColourDialog());
+    STEP(click(Edit1.center()));
+    STEP(xdo({"type", "58"}));
+    STEP(xdo({"key", "BackSpace", "Tab"}));
+
+    XConnection x;
+    QVERIFY2(x.isOpen(), "cannot connect to the X server");
+    x.askToClose(windowId_.toUInt());
+    QVERIFY2(program_.waitForFinished(10000), "the program did not end after its window closed");
+    const QByteArray out = program_.readAllStandardOutput();
+    const QByteArray err = program_.readAllStandardError();
+    QVERIFY2(out.isEmpty() && err.isEmpty(),
+             qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
+                            .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+}
+
+void Desktop::windowIsNamedAfterTheProgram_data()
+{
+    // WM_CLASS holds two NUL-terminated strings: instance, then class.
+    const QByteArray program
+        = QFileInfo(qEnvironmentVariable("KRESLIVO_BINARY")).fileName().toUtf8();
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("class") << QByteArray("WM_CLASS") << program + '\0' + program + '\0';
+    // The caption alone, with no application name added by Qt.
+    QTest::newRow("title") << QByteArray("_NET_WM_NAME") << QByteArray("Form1");
+    QTest::newRow("title for old task bars") << QByteArray("WM_NAME") << QByteArray("Form1");
+}
+
+// Task bars group windows by their class and match them to the desktop
+// entry through it (StartupWMClass); they show the title as it is.
+void Desktop::windowIsNamedAfterTheProgram()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QByteArray, expected);
+    STEP(startProgram(1));
+    XConnection x;
+    QVERIFY2(x.isOpen(), "cannot connect to the X server");
+    QCOMPARE(x.property(windowId_.toUInt(), property.constData()), expected);
+}
+
+// _NET_WM_ICON: one picture for each size drawn for the desktop, each with
+// something opaque in it.
+void Desktop::windowCarriesTheIcon()
+{
+    QFile sizesFile(QStringLiteral(KRESLIVO_ICON_SIZES));
+    QVERIFY2(sizesFile.open(QIODevice::ReadOnly), qPrintable(sizesFile.errorString()));
+    QList<int> drawn;
+    for (const QByteArray& size : sizesFile.readAll().simplified().split(' '))
+        drawn << size.toInt();
+    std::sort(drawn.begin(), drawn.end());
+
+    STEP(startProgram(1));
+    XConnection x;
+    QVERIFY2(x.isOpen(), "cannot connect to the X server");
+    const QByteArray value = x.property(windowId_.toUInt(), "_NET_WM_ICON");
+    QVERIFY2(!value.isEmpty(), "the window has no icon");
+    // For each picture: its width, its height, then width x height ARGB
+    // pixels, all 32-bit items.
+    const auto* items = reinterpret_cast<const quint32*>(value.constData());
+    const qsizetype count = value.size() / 4;
+    QList<int> carried;
+    for (qsizetype i = 0; i + 2 <= count;) {
+        const quint32 width = items[i], height = items[i + 1];
+        const qsizetype pixels = qsizetype(width) * height;
+        QVERIFY2(width == height && i + 2 + pixels <= count,
+                 qPrintable(QStringLiteral("a %1x%2 picture in %3 items")
+                                .arg(width)
+                                .arg(height)
+                                .arg(count - i - 2)));
+        const quint32* first = items + i + 2;
+        QVERIFY2(std::any_of(first, first + pixels, [](quint32 argb) { return qAlpha(argb) > 0; }),
+                 qPrintable(QStringLiteral("the %1x%1 picture is all transparent").arg(width)));
+        carried << int(width);
+        i += 2 + pixels;
+    }
+    std::sort(carried.begin(), carried.end());
+    QCOMPARE(carried, drawn);
+}
+
+QTEST_MAIN(Desktop)
+#include "tst_Desktop.moc"
