@@ -4,14 +4,23 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr qint64 FramePeriodMs = 8;
 
+// The window system's positions are small; a made-up event's may not be,
+// and converting those to int must not overflow.
+int surfaceCoordinate(qreal v)
+{
+    return int(std::clamp<qreal>(std::floor(v), std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max()));
+}
+
 QPoint surfacePoint(const QMouseEvent* event)
 {
     const QPointF p = event->position();
-    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+    return QPoint(surfaceCoordinate(p.x()), surfaceCoordinate(p.y()));
 }
 }
 

@@ -224,6 +224,10 @@ private slots:
         QApplication::sendEvent(surface, &outside);
         QTest::mouseRelease(surface, Qt::RightButton, {}, QPoint(-50, 100));
         QVERIFY(!form->Pen().Drawing);
+        // Positions beyond int's range are held at its ends.
+        QMouseEvent farOff(QEvent::MouseMove, QPointF(1e12, -1e12), QPointF(1e12, -1e12),
+                           Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(surface, &farOff);
         const QImage& raster = surface->Canvas().image();
         QVERIFY(isPainted(raster, 200, 100));
         QVERIFY(isPainted(raster, 0, 100)); // clipped at the edge
