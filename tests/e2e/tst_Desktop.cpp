@@ -4,14 +4,13 @@
 // properties. A private X server big enough for the doubled window, no window
 // manager, xdotool to drive, screenshots and the X protocol to read back.
 
+#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -22,22 +21,6 @@
 namespace {
 
 using ink::describe;
-
-// With no window manager the window keeps the place it gives itself; all of
-// these are at scale 1 and double at scale 2.
-constexpr QPoint ClientOrigin{192, 107};
-constexpr QSize ClientSize{870, 640};
-constexpr QRect SurfaceInClient{0, 24, 849, 377};
-constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
-
-constexpr QRect Button1{8, 416, 233, 65};
-constexpr QRect Button2{248, 416, 249, 65};
-constexpr QRect ListBox1{504, 416, 161, 97};
-constexpr QRect RadioButton1{704, 456, 113, 25};
-constexpr QRect RadioButton2{704, 480, 113, 33};
-constexpr QRect Edit1{392, 488, 89, 32};
-constexpr int ListItemHeight = 13;
-constexpr int ListFrame = 2;
 
 // Rectangles of the client that hold one text each and nothing else dark,
 // at scale 1. The radio buttons' round indicators are left out.
@@ -58,26 +41,10 @@ const TextArea TextAreas[] = {
 
 constexpr int Doubled = 2;
 
-// The pen reaches at most this far from the middle of a line: half of the
-// widest pen (9) and a pixel and a half of rounding.
-constexpr double LineReach = 6;
-
-enum class Tool { Line, Squares, Ellipses };
-
 // What the program is told about scaling comes from the test alone.
 const char* const ScalingVariables[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                                         "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI",
                                         "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"};
-
-QRect scaled(const QRect& r, int scale)
-{
-    return QRect(r.topLeft() * scale, r.size() * scale);
-}
-
-QStringList moveArgs(QPoint screen)
-{
-    return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
-}
 
 QString describe(const QRect& r)
 {
@@ -192,54 +159,29 @@ private slots:
 private:
     bool startProgram(int scale, const QProcessEnvironment& extra = {});
     bool waitUntilPainted();
-    bool stopProgram();
     Shown shownAt(int scale);
 
-    QPoint screenOf(QPoint client) const;
-    QPoint screenOfSurface(QPoint surface) const;
-    QImage clientOf(const QImage& screen) const;
-    QImage surfaceOf(const QImage& screen) const;
-
-    bool xdo(const QStringList& args, QString* output = nullptr);
     bool click(QPoint client);
-    bool dragOnSurface(const QList<QPoint>& surfacePath);
-    bool chooseTool(Tool tool);
-    bool setRandomMode(bool on);
     bool cancelColourDialog();
 
-    QImage grab();
-    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                 int timeoutMs = 3000);
-
-    QProcess program_;
-    std::unique_ptr<QTemporaryDir> configHome_;
-    int scale_ = 1;
-    QString windowId_;
-    QString failure_;
+    ProgramOnScreen program_;
     Shown one_, two_;
 };
 
-// A driving step that can fail; the helper has put the reason in failure_.
-#define STEP(expr) QVERIFY2((expr), qPrintable(failure_))
+// A driving step that can fail; the helper has put the reason in failure().
+#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void Desktop::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
-             "KRESLIVO_BINARY must name the program");
-    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X display");
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    const QSize needed = (QSize(ClientOrigin.x(), ClientOrigin.y()) + ClientSize) * Doubled;
-    QVERIFY2(screen.width() >= needed.width() && screen.height() >= needed.height(),
-             qPrintable(QStringLiteral("the screen is %1x%2; the doubled window needs %3x%4")
-                            .arg(screen.width())
-                            .arg(screen.height())
-                            .arg(needed.width())
-                            .arg(needed.height())));
+    // The doubled window must fit on the screen.
+    const QString missing = missingPrerequisite(
+        (QSize(ClientOrigin.x(), ClientOrigin.y()) + ClientSize) * Doubled);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // The scaled checks compare one run at each scale.
     one_ = shownAt(1);
-    QVERIFY2(!one_.client.isNull(), qPrintable(failure_));
+    QVERIFY2(!one_.client.isNull(), qPrintable(program_.failure()));
     two_ = shownAt(Doubled);
-    QVERIFY2(!two_.client.isNull(), qPrintable(failure_));
+    QVERIFY2(!two_.client.isNull(), qPrintable(program_.failure()));
 }
 
 // A failed check leaves what it looked at beside the test: the screen if
@@ -251,7 +193,7 @@ void Desktop::cleanup()
                                 .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
         const QString stem = QDir::current().filePath(
             QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), tag));
-        if (program_.state() != QProcess::NotRunning) {
+        if (program_.process().state() != QProcess::NotRunning) {
             grab().save(stem + ".png");
         } else {
             one_.client.save(stem + "-at-scale-1.png");
@@ -259,43 +201,23 @@ void Desktop::cleanup()
         }
         qInfo("pictures saved to %s*.png", qPrintable(stem));
     }
-    program_.kill();
-    program_.waitForFinished(5000);
+    program_.stop();
 }
 
 // Starts the program at `scale` with the test's environment and `extra`,
 // and waits until its window is painted.
 bool Desktop::startProgram(int scale, const QProcessEnvironment& extra)
 {
-    failure_.clear();
-    scale_ = scale;
-    configHome_ = std::make_unique<QTemporaryDir>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* variable : ScalingVariables)
         env.remove(variable);
     env.insert("QT_SCALE_FACTOR", QString::number(scale));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
-    program_.setProcessEnvironment(env);
     // Parked where it touches no window, the pointer highlights nothing.
     const QPoint parked
         = QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10);
-    if (!xdo(moveArgs(parked)))
-        return false;
-    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
-    if (!program_.waitForStarted()) {
-        failure_ = program_.errorString();
-        return false;
-    }
-    QString found;
-    if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
-              QString::number(program_.processId()), "--name", "^Form1$"},
-             &found))
-        return false;
-    windowId_ = found.section('\n', 0, 0);
-    return waitUntilPainted();
+    return program_.xdo(moveArgs(parked)) && program_.start(env, scale) && waitUntilPainted();
 }
 
 // The window is mapped before it is painted: wait until every text shows.
@@ -304,27 +226,19 @@ bool Desktop::waitUntilPainted()
     QImage shot;
     if (waitFor(
             [&](const QImage& s) {
-                const QImage client = clientOf(s);
+                const QImage client = clientOf(s, program_.scale());
                 return std::all_of(std::begin(TextAreas), std::end(TextAreas),
                                    [&](const TextArea& area) {
-                                       return !ink::inkBox(client, scaled(area.rect, scale_),
+                                       return !ink::inkBox(client,
+                                                           scaled(area.rect, program_.scale()),
                                                            ink::isTextInk)
                                                    .isEmpty();
                                    });
             },
             &shot, 10000))
         return true;
-    failure_ = QStringLiteral("the window at scale %1 was never painted").arg(scale_);
-    return false;
-}
-
-bool Desktop::stopProgram()
-{
-    program_.kill();
-    if (program_.waitForFinished(5000))
-        return true;
-    failure_ = QStringLiteral("the program did not go away");
-    return false;
+    return program_.fail(QStringLiteral("the window at scale %1 was never painted")
+                             .arg(program_.scale()));
 }
 
 // A run at `scale` started, looked at and stopped; a null picture on failure.
@@ -334,7 +248,7 @@ Shown Desktop::shownAt(int scale)
     if (!startProgram(scale))
         return shown;
     QString geometry;
-    if (!xdo({"getwindowgeometry", "--shell", windowId_}, &geometry))
+    if (!program_.xdo({"getwindowgeometry", "--shell", program_.windowId()}, &geometry))
         return shown;
     const auto number = [&](const char* name) {
         const QRegularExpression line(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
@@ -342,151 +256,23 @@ Shown Desktop::shownAt(int scale)
         return line.match(geometry).captured(1).toInt();
     };
     shown.geometry = QRect(number("X"), number("Y"), number("WIDTH"), number("HEIGHT"));
-    const QImage client = clientOf(grab());
-    if (stopProgram())
+    const QImage client = clientOf(grab(), program_.scale());
+    if (program_.stop())
         shown.client = client;
     return shown;
 }
 
-QPoint Desktop::screenOf(QPoint client) const
-{
-    return (ClientOrigin + client) * scale_;
-}
-
-QPoint Desktop::screenOfSurface(QPoint surface) const
-{
-    return screenOf(SurfaceInClient.topLeft() + surface);
-}
-
-QImage Desktop::clientOf(const QImage& screen) const
-{
-    return screen.copy(scaled(QRect(ClientOrigin, ClientSize), scale_));
-}
-
-QImage Desktop::surfaceOf(const QImage& screen) const
-{
-    return screen.copy(scaled(SurfaceInClient.translated(ClientOrigin), scale_));
-}
-
-bool Desktop::xdo(const QStringList& args, QString* output)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", args);
-    const bool finished = xdotool.waitForFinished(10000);
-    if (!finished) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-    }
-    if (output)
-        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
-    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
-        return true;
-    failure_ = QStringLiteral("xdotool %1 %2: %3")
-                   .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
-                        QString::fromUtf8(xdotool.readAllStandardError()));
-    return false;
-}
-
 bool Desktop::click(QPoint client)
 {
-    return xdo(moveArgs(screenOf(client)) << "click" << "1");
-}
-
-// One xdotool run: the moves reach the program back to back.
-bool Desktop::dragOnSurface(const QList<QPoint>& surfacePath)
-{
-    QStringList args = moveArgs(screenOfSurface(surfacePath.first()));
-    args << "mousedown" << "1";
-    for (qsizetype i = 1; i < surfacePath.size(); ++i)
-        args << moveArgs(screenOfSurface(surfacePath[i]));
-    args << "mouseup" << "1";
-    return xdo(args);
-}
-
-bool Desktop::chooseTool(Tool tool)
-{
-    const int row = static_cast<int>(tool);
-    return click({ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
-}
-
-// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
-// click, and every tick of the random pen before it.
-bool Desktop::setRandomMode(bool on)
-{
-    const QRect option = on ? RadioButton1 : RadioButton2;
-    const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!click(indicator.center()))
-        return false;
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                return !ink::inkBox(clientOf(s), scaled(indicator, scale_), ink::isTextInk)
-                            .isEmpty();
-            },
-            &shot))
-        return true;
-    failure_ = QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne");
-    return false;
+    return program_.click(screenOfClient(client, program_.scale()));
 }
 
 // Opens the colour dialog and closes it with Escape once it has the
 // keyboard focus.
 bool Desktop::cancelColourDialog()
 {
-    const auto dialogSearch = [&](QStringList options) {
-        return QStringList{"search"} + options
-            + QStringList{"--all", "--onlyvisible", "--pid",
-                          QString::number(program_.processId()), "--name", "^Select Color$"};
-    };
-    QString dialog;
-    if (!click(Button1.center()) || !xdo(dialogSearch({"--sync"}), &dialog))
-        return false;
-    dialog = dialog.section('\n', 0, 0).trimmed();
-    QString focused;
-    QElapsedTimer waited;
-    waited.start();
-    while (xdo({"getwindowfocus"}, &focused) && focused.trimmed() != dialog
-           && waited.elapsed() < 5000)
-        QTest::qWait(20);
-    if (focused.trimmed() != dialog) {
-        failure_ = QStringLiteral("the colour dialog never got the keyboard focus");
-        return false;
-    }
-    if (!xdo({"key", "Escape"}))
-        return false;
-    waited.restart();
-    while (waited.elapsed() < 5000) {
-        QProcess search; // finds nothing, and fails, once the dialog is gone
-        search.start("xdotool", dialogSearch({}));
-        if (search.waitForFinished(5000) && search.exitCode() != 0)
-            return true;
-        QTest::qWait(50);
-    }
-    failure_ = QStringLiteral("the colour dialog stayed open after Escape");
-    return false;
-}
-
-QImage Desktop::grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-// Polls the screen until `condition` holds; `shot` is the last screenshot
-// either way, so that a failing check can still look at it.
-bool Desktop::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                      int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        *shot = grab();
-        if (condition(*shot))
-            return true;
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(30);
-    }
+    return click(Button1.center()) && program_.waitForColourDialogFocus()
+        && program_.xdo({"key", "Escape"}) && program_.waitUntilColourDialogCloses("Escape");
 }
 
 void Desktop::scaledWindowIsTwiceAsLarge()
@@ -543,12 +329,7 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
                             .arg(describe(changed.value_or(QPoint())))));
 
     const QRgb background = ink::rgbAt(two_.client, QPoint(865, 635) * Doubled);
-    QList<QPoint> around;
-    for (int x = 0; x < surface.width(); x += 8)
-        around << QPoint(x, surface.top() - 1) << QPoint(x, surface.bottom() + 1);
-    for (int y = surface.top(); y <= surface.bottom(); y += 8)
-        around << QPoint(surface.right() + 1, y);
-    for (QPoint p : around)
+    for (QPoint p : aroundSurface(Doubled))
         QVERIFY2(ink::rgbAt(two_.client, p) == background,
                  qPrintable(QStringLiteral("%1 next to the doubled surface at client %2")
                                 .arg(describe(ink::rgbAt(two_.client, p)), describe(p))));
@@ -560,19 +341,11 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
 void Desktop::scaledStrokeStaysSharp()
 {
     STEP(startProgram(Doubled));
-    STEP(setRandomMode(false));
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
-    STEP(dragOnSurface(path));
-    QImage shot;
-    const QPoint nearEnd = path.last() - QPoint(5, 3);
-    waitFor(
-        [&](const QImage& s) {
-            return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd * Doubled));
-        },
-        &shot);
-    const QImage surface = surfaceOf(shot);
+    STEP(program_.dragOnSurface(path));
+    const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString uneven = unevenBlock(surface, Doubled);
     QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
     const QString problem
@@ -591,34 +364,35 @@ void Desktop::consoleStaysQuietThroughUse()
                                                       | QFileDevice::ExeOwner));
     QProcessEnvironment session;
     session.insert("XDG_RUNTIME_DIR", runtime.path());
-    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
     STEP(startProgram(1, session));
 
-    STEP(setRandomMode(false));
+    STEP(program_.setRandomMode(false));
     for (Tool tool : {Tool::Line, Tool::Squares, Tool::Ellipses}) {
-        STEP(chooseTool(tool));
-        STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
-        STEP(dragOnSurface({{500, 300}, {650, 120}, {800, 250}}));
+        STEP(program_.chooseTool(tool));
+        STEP(program_.dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+        STEP(program_.dragOnSurface({{500, 300}, {650, 120}, {800, 250}}));
     }
-    STEP(setRandomMode(true));
-    STEP(dragOnSurface({{100, 300}, {300, 340}}));
+    STEP(program_.setRandomMode(true));
+    STEP(program_.dragOnSurface({{100, 300}, {300, 340}}));
     STEP(click(Button2.center()));
     STEP(cancelColourDialog());
     STEP(click(Edit1.center()));
-    STEP(xdo({"type", "58"}));
-    STEP(xdo({"key", "BackSpace", "Tab"}));
+    STEP(program_.xdo({"type", "58"}));
+    STEP(program_.xdo({"key", "BackSpace", "Tab"}));
 
     XConnection x;
     QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    x.askToClose(windowId_.toUInt());
-    QVERIFY2(program_.waitForFinished(10000), "the program did not end after its window closed");
-    const QByteArray out = program_.readAllStandardOutput();
-    const QByteArray err = program_.readAllStandardError();
+    x.askToClose(program_.windowId().toUInt());
+    QProcess& process = program_.process();
+    QVERIFY2(process.waitForFinished(10000), "the program did not end after its window closed");
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
     QVERIFY2(out.isEmpty() && err.isEmpty(),
              qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
                             .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
-    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program_.exitCode(), 0);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void Desktop::windowIsNamedAfterTheProgram_data()
@@ -643,7 +417,7 @@ void Desktop::windowIsNamedAfterTheProgram()
     STEP(startProgram(1));
     XConnection x;
     QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    QCOMPARE(x.property(windowId_.toUInt(), property.constData()), expected);
+    QCOMPARE(x.property(program_.windowId().toUInt(), property.constData()), expected);
 }
 
 // _NET_WM_ICON: one picture for each size drawn for the desktop, each with
@@ -660,7 +434,7 @@ void Desktop::windowCarriesTheIcon()
     STEP(startProgram(1));
     XConnection x;
     QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    const QByteArray value = x.property(windowId_.toUInt(), "_NET_WM_ICON");
+    const QByteArray value = x.property(program_.windowId().toUInt(), "_NET_WM_ICON");
     QVERIFY2(!value.isEmpty(), "the window has no icon");
     // For each picture: its width, its height, then width x height ARGB
     // pixels, all 32-bit items.

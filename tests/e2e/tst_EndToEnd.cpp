@@ -2,72 +2,21 @@
 // xdotool and read back from screenshots of the whole screen. Each test
 // function gets a fresh instance of the program.
 
+#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
 using ink::describe;
 
 namespace {
 
-// With no window manager the window keeps the place it gives itself.
-constexpr QPoint ClientOrigin{192, 107};
-constexpr QSize ClientSize{870, 640};
-constexpr QRect SurfaceInClient{0, 24, 849, 377};
-constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
-
-constexpr QRect Button1{8, 416, 233, 65};
-constexpr QRect Button2{248, 416, 249, 65};
-constexpr QRect ListBox1{504, 416, 161, 97};
-constexpr QRect RadioButton1{704, 456, 113, 25};
-constexpr QRect RadioButton2{704, 480, 113, 33};
-constexpr QRect Edit1{392, 488, 89, 32};
-constexpr int ListItemHeight = 13;
-constexpr int ListFrame = 2;
-
 // Far from the window, where the pointer disturbs nothing in screenshots.
 constexpr QPoint ParkedPointer{1270, 1010};
-
-enum class Tool { Line, Squares, Ellipses };
-
-QPoint screenOfClient(QPoint client)
-{
-    return ClientOrigin + client;
-}
-
-QPoint screenOfSurface(QPoint surface)
-{
-    return ClientOrigin + SurfaceInClient.topLeft() + surface;
-}
-
-QImage clientOf(const QImage& screen)
-{
-    return screen.copy(QRect(ClientOrigin, ClientSize));
-}
-
-QImage surfaceOf(const QImage& screen)
-{
-    return screen.copy(SurfaceInClient.translated(ClientOrigin));
-}
-
-QStringList moveArgs(QPoint screen)
-{
-    return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
-}
-
-// The pen reaches at most this far from the middle of a line: half of the
-// widest pen (9) and a pixel and a half of rounding.
-constexpr double LineReach = 6;
 
 // Where a line between two points may leave ink.
 QRect bandAround(QPoint from, QPoint to)
@@ -112,38 +61,21 @@ private slots:
     void colourDialogSetsTheNextStrokesColour();
 
 private:
-    bool xdo(const QStringList& args, QString* output = nullptr, int timeoutMs = 10000);
-    bool click(QPoint screen, int button = 1);
-    bool drag(const QList<QPoint>& screenPath, int button = 1);
-    bool dragOnSurface(const QList<QPoint>& surfacePath);
-    bool chooseTool(Tool tool);
-    bool setRandomMode(bool on);
     bool drawMarker(QPoint from, QPoint to);
     bool chooseColour(const QString& html, bool confirm);
-    bool dialogShown(bool* shown);
 
-    QImage grab();
-    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                 int timeoutMs = 3000);
     QImage settledShot();
 
-    QProcess program_;
-    std::unique_ptr<QTemporaryDir> configHome_;
-    QString windowId_;
-    QString failure_;
+    ProgramOnScreen program_;
 };
 
-// A driving step that can fail; the helper has put the reason in failure_.
-#define STEP(expr) QVERIFY2((expr), qPrintable(failure_))
+// A driving step that can fail; the helper has put the reason in failure().
+#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void EndToEnd::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
-             "KRESLIVO_BINARY must name the program");
-    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs an X display");
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QVERIFY2(screen.width() >= 1280 && screen.height() >= 1024,
-             "the screen must be at least 1280x1024");
+    const QString missing = missingPrerequisite({1280, 1024});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // The labels' stand-in font, to know how wide their text is.
     QVERIFY2(QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf") >= 0,
              "fonts-wine's Tahoma is missing");
@@ -151,23 +83,9 @@ void EndToEnd::initTestCase()
 
 void EndToEnd::init()
 {
-    failure_.clear();
-    STEP(xdo(moveArgs(ParkedPointer)));
-    configHome_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(configHome_->isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
-    QVERIFY2(program_.waitForStarted(), qPrintable(program_.errorString()));
-
-    QString found;
-    STEP(xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
-              QString::number(program_.processId()), "--name", "^Form1$"},
-             &found));
-    windowId_ = found.section('\n', 0, 0);
+    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    program_.process().setProcessChannelMode(QProcess::MergedChannels);
+    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
     // The window is mapped before it is painted: wait for the title and the
     // list items.
     QImage shot;
@@ -190,168 +108,36 @@ void EndToEnd::cleanup()
         const QString name = QStringLiteral("%1-%2.png").arg(QTest::currentTestFunction(), tag);
         grab().save(QDir::current().filePath(name));
         qInfo("screen saved to %s; program output:\n%s", qPrintable(QDir::current().filePath(name)),
-              program_.readAll().constData());
+              program_.process().readAll().constData());
     }
-    program_.kill();
-    program_.waitForFinished(5000);
-}
-
-bool EndToEnd::xdo(const QStringList& args, QString* output, int timeoutMs)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", args);
-    const bool finished = xdotool.waitForFinished(timeoutMs);
-    if (!finished) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-    }
-    if (output)
-        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
-    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
-        return true;
-    failure_ = QStringLiteral("xdotool %1 %2: %3")
-                   .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
-                        QString::fromUtf8(xdotool.readAllStandardError()));
-    return false;
-}
-
-bool EndToEnd::click(QPoint screen, int button)
-{
-    return xdo(moveArgs(screen) << "click" << QString::number(button));
-}
-
-// One xdotool run: the moves reach the program back to back.
-bool EndToEnd::drag(const QList<QPoint>& screenPath, int button)
-{
-    QStringList args = moveArgs(screenPath.first());
-    args << "mousedown" << QString::number(button);
-    for (qsizetype i = 1; i < screenPath.size(); ++i)
-        args << moveArgs(screenPath[i]);
-    args << "mouseup" << QString::number(button);
-    return xdo(args);
-}
-
-bool EndToEnd::dragOnSurface(const QList<QPoint>& surfacePath)
-{
-    QList<QPoint> screenPath;
-    for (QPoint p : surfacePath)
-        screenPath << screenOfSurface(p);
-    return drag(screenPath);
-}
-
-bool EndToEnd::chooseTool(Tool tool)
-{
-    const int row = static_cast<int>(tool);
-    return click(screenOfClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6}));
-}
-
-// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
-// click, and every tick of the random pen before it.
-bool EndToEnd::setRandomMode(bool on)
-{
-    const QRect option = on ? RadioButton1 : RadioButton2;
-    const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!click(screenOfClient(indicator.center())))
-        return false;
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                return !ink::inkBox(clientOf(s), indicator, ink::isTextInk).isEmpty();
-            },
-            &shot))
-        return true;
-    failure_ = QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne");
-    return false;
+    program_.stop();
 }
 
 // Events reach the program in order: once a mark drawn after some moves
 // shows, those moves have been handled too.
 bool EndToEnd::drawMarker(QPoint from, QPoint to)
 {
-    if (!dragOnSurface({from, to}))
+    if (!program_.dragOnSurface({from, to}))
         return false;
     QImage shot;
     const QPoint middle = (from + to) / 2;
     if (waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); },
                 &shot))
         return true;
-    failure_ = QStringLiteral("the marker line at %1 never showed").arg(describe(middle));
-    return false;
-}
-
-bool EndToEnd::dialogShown(bool* shown)
-{
-    QProcess search;
-    search.start("xdotool",
-                 {"search", "--all", "--onlyvisible", "--pid",
-                  QString::number(program_.processId()), "--name", "^Select Color$"});
-    if (!search.waitForFinished(5000))
-        return false;
-    *shown = search.exitCode() == 0;
-    return true;
+    return program_.fail(
+        QStringLiteral("the marker line at %1 never showed").arg(describe(middle)));
 }
 
 // Types the colour into the dialog's HTML box (Alt+H selects the box's text)
 // and closes the dialog with Return or Escape.
 bool EndToEnd::chooseColour(const QString& html, bool confirm)
 {
-    if (!click(screenOfClient(Button1.center())))
-        return false;
-    QString dialog;
-    if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
-              QString::number(program_.processId()), "--name", "^Select Color$"},
-             &dialog))
-        return false;
-    // Keys go to the window with the input focus, which the dialog takes
-    // only after it is shown.
-    dialog = dialog.section('\n', 0, 0);
-    QString focused;
-    QElapsedTimer waited;
-    waited.start();
-    while (xdo({"getwindowfocus"}, &focused) && focused.trimmed() != dialog
-           && waited.elapsed() < 5000)
-        QTest::qWait(20);
-    if (focused.trimmed() != dialog) {
-        failure_ = QStringLiteral("the colour dialog never got the keyboard focus");
-        return false;
-    }
+    const QString key = confirm ? "Return" : "Escape";
     // xdotool's type takes every word after it as text: three runs.
-    if (!xdo({"key", "alt+h"}) || !xdo({"type", html})
-        || !xdo({"key", confirm ? "Return" : "Escape"}))
-        return false;
-    waited.restart();
-    bool shown = true;
-    while (dialogShown(&shown) && shown && waited.elapsed() < 5000)
-        QTest::qWait(50);
-    if (!shown)
-        return true;
-    failure_ = QStringLiteral("the colour dialog stayed open after %1 %2")
-                   .arg(html, confirm ? "Return" : "Escape");
-    return false;
-}
-
-QImage EndToEnd::grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-// Polls the screen until `condition` holds; `shot` is the last screenshot
-// either way, so that a failing check can still look at it.
-bool EndToEnd::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                       int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        *shot = grab();
-        if (condition(*shot))
-            return true;
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(30);
-    }
+    return program_.click(screenOfClient(Button1.center())) && program_.waitForColourDialogFocus()
+        && program_.xdo({"key", "alt+h"}) && program_.xdo({"type", html})
+        && program_.xdo({"key", key})
+        && program_.waitUntilColourDialogCloses(QStringLiteral("%1 %2").arg(html, key));
 }
 
 // A screenshot after the window stopped changing: two in a row, 100 ms
@@ -372,7 +158,7 @@ QImage EndToEnd::settledShot()
 void EndToEnd::windowTakesItsPlaceAndSize()
 {
     QString geometry;
-    STEP(xdo({"getwindowgeometry", windowId_}, &geometry));
+    STEP(program_.xdo({"getwindowgeometry", program_.windowId()}, &geometry));
     QVERIFY2(geometry.contains("Position: 192,107") && geometry.contains("Geometry: 870x640"),
              qPrintable(geometry));
 
@@ -420,12 +206,7 @@ void EndToEnd::surfaceStartsWhiteWithTitle()
     // The white ends where the surface ends: the window's background around it.
     const QImage client = clientOf(shot);
     const QRgb background = ink::rgbAt(client, {865, 635});
-    QList<QPoint> around;
-    for (int x = 0; x < SurfaceInClient.width(); x += 8)
-        around << QPoint(x, SurfaceInClient.top() - 1) << QPoint(x, SurfaceInClient.bottom() + 1);
-    for (int y = SurfaceInClient.top(); y <= SurfaceInClient.bottom(); y += 8)
-        around << QPoint(SurfaceInClient.right() + 1, y);
-    for (QPoint p : around)
+    for (QPoint p : aroundSurface())
         QVERIFY2(ink::rgbAt(client, p) == background,
                  qPrintable(QStringLiteral("%1 next to the surface at client %2")
                                 .arg(describe(ink::rgbAt(client, p)), describe(p))));
@@ -568,16 +349,12 @@ void EndToEnd::listItemsSitInTheirRows()
 
 void EndToEnd::lineFollowsTheDrag()
 {
-    STEP(setRandomMode(false));
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
-    STEP(dragOnSurface(path));
-    QImage shot;
-    const QPoint nearEnd = path.last() - QPoint(5, 3);
-    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd)); },
-            &shot);
-    const QString problem = ink::lineProblem(surfaceOf(shot), path, LineReach, {TitleArea});
+    STEP(program_.dragOnSurface(path));
+    const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -595,8 +372,7 @@ void EndToEnd::stampsAreOutlinedAndFilledWhite()
 {
     QFETCH(Tool, tool);
     QFETCH(ink::Shape, shape);
-    STEP(setRandomMode(false));
-    STEP(chooseTool(tool));
+    STEP(program_.chooseToolWithSteadyPen(tool));
 
     // Stamps 90 pixels apart, more than the biggest stamp, each alone.
     const QPoint press(40, 60);
@@ -608,12 +384,12 @@ void EndToEnd::stampsAreOutlinedAndFilledWhite()
     int tries = 0;
     for (; tries < 6 && thickness == 0; ++tries) {
         if (tries > 0) {
-            STEP(setRandomMode(true));
+            STEP(program_.setRandomMode(true));
             QTest::qWait(300);
-            STEP(setRandomMode(false));
-            STEP(click(screenOfClient(Button2.center())));
+            STEP(program_.setRandomMode(false));
+            STEP(program_.click(screenOfClient(Button2.center())));
         }
-        STEP(dragOnSurface(apart));
+        STEP(program_.dragOnSurface(apart));
         QImage shot;
         waitFor(
             [&](const QImage& s) {
@@ -648,7 +424,7 @@ void EndToEnd::stampsAreOutlinedAndFilledWhite()
     QList<QPoint> overlapping = {{40, 200}};
     for (int i = 1; i <= 3; ++i)
         overlapping << overlapping.first() + QPoint(step, step) * i;
-    STEP(dragOnSurface(overlapping));
+    STEP(program_.dragOnSurface(overlapping));
     const QPoint lastCorner = overlapping.last();
     const QPoint beforeLast = overlapping[overlapping.size() - 2];
     // The last stamp's right-most outline lies beyond all the others.
@@ -674,9 +450,9 @@ void EndToEnd::stampsAreOutlinedAndFilledWhite()
 
 void EndToEnd::dragWithoutToolDrawsNothing()
 {
-    STEP(setRandomMode(false));
-    STEP(dragOnSurface({{60, 80}, {300, 100}, {500, 250}, {200, 300}}));
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.setRandomMode(false));
+    STEP(program_.dragOnSurface({{60, 80}, {300, 100}, {500, 250}, {200, 300}}));
+    STEP(program_.chooseTool(Tool::Line));
     const QPoint markerFrom(100, 350), markerTo(300, 350);
     STEP(drawMarker(markerFrom, markerTo));
     const std::optional<QPoint> drawn
@@ -700,16 +476,16 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease_data()
 void EndToEnd::dragLeavingTheWindowEndsAtRelease()
 {
     QFETCH(int, button);
-    STEP(setRandomMode(false));
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 
     const int row = 150;
     const QPoint start(500, row);
     const QPoint rightOfWindow(1250, screenOfSurface(start).y());
     const QPoint belowWindow(1250, 900);
-    STEP(drag({screenOfSurface(start), screenOfSurface({600, row}), screenOfSurface({800, row}),
-               screenOfSurface({900, row}), rightOfWindow, belowWindow},
-              button));
+    STEP(program_.drag({screenOfSurface(start), screenOfSurface({600, row}),
+                        screenOfSurface({800, row}), screenOfSurface({900, row}), rightOfWindow,
+                        belowWindow},
+                       button));
     const int lastColumn = SurfaceInClient.width() - 1;
     QImage shot;
     QVERIFY2(waitFor(
@@ -719,8 +495,8 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
                  &shot),
              "the line did not reach the surface's right edge");
 
-    STEP(xdo(moveArgs(screenOfSurface({300, 300}))
-             << moveArgs(screenOfSurface({450, 330})) << moveArgs(screenOfSurface({250, 260}))));
+    STEP(program_.xdo(moveArgs(screenOfSurface({300, 300})) << moveArgs(screenOfSurface({450, 330}))
+                      << moveArgs(screenOfSurface({250, 260}))));
     const QPoint markerFrom(100, 350), markerTo(250, 350);
     STEP(drawMarker(markerFrom, markerTo));
     const QImage surface = surfaceOf(grab());
@@ -742,8 +518,7 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
 // other row, and the vertex stays white.
 void EndToEnd::burstOfMovesIsDrawnWhole()
 {
-    STEP(setRandomMode(false));
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 
     // Three bands crossed in turn, each vertex 12 pixels from the next on its
     // row, further than the widest pen reaches.
@@ -755,13 +530,10 @@ void EndToEnd::burstOfMovesIsDrawnWhole()
             const int column = band % 2 == 0 ? i : perBand - 1 - i;
             zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
         }
-    STEP(dragOnSurface(zigzag));
+    STEP(program_.dragOnSurface(zigzag));
 
     const QPoint lastChecked = zigzag[zigzag.size() - 2];
-    QImage shot;
-    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), lastChecked)); },
-            &shot, 10000);
-    const QImage surface = surfaceOf(shot);
+    const QImage surface = program_.surfaceOnceDrawnAt(lastChecked, 10000);
     QList<QPoint> missing;
     for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
         if (!ink::isDrawn(ink::rgbAt(surface, zigzag[i])))
@@ -779,13 +551,13 @@ void EndToEnd::burstOfMovesIsDrawnWhole()
 // exactly what it showed before.
 void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
 {
-    STEP(setRandomMode(false));
-    STEP(xdo(moveArgs(ParkedPointer)));
+    STEP(program_.setRandomMode(false));
+    STEP(program_.xdo(moveArgs(ParkedPointer)));
     const QImage before = clientOf(settledShot());
 
     const QSize shrunk(600, 300);
-    STEP(xdo({"windowsize", windowId_, QString::number(shrunk.width()),
-              QString::number(shrunk.height())}));
+    STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(shrunk.width()),
+                       QString::number(shrunk.height())}));
     // Along the right and bottom edges the surface gives way to scroll bars.
     const QPoint rightEdge(shrunk.width() - 5, 150), bottomEdge(300, shrunk.height() - 5);
     QImage shot;
@@ -800,9 +572,9 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
 
     // Wheel down and right, further than there is to scroll.
     const QStringList wheel = {"click", "--repeat", "15", "--delay", "20"};
-    STEP(xdo(moveArgs(screenOfClient({300, 150})) + wheel + QStringList{"5"}));
-    STEP(xdo(wheel + QStringList{"7"}));
-    STEP(xdo(moveArgs(ParkedPointer)));
+    STEP(program_.xdo(moveArgs(screenOfClient({300, 150})) + wheel + QStringList{"5"}));
+    STEP(program_.xdo(wheel + QStringList{"7"}));
+    STEP(program_.xdo(moveArgs(ParkedPointer)));
     const QImage scrolled = clientOf(settledShot());
 
     // Find where the content went: the view left of and above the bars must
@@ -826,8 +598,8 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
              qPrintable(
                  QStringLiteral("scrolled by %1, \"Ano\" is still hidden").arg(describe(*offset))));
 
-    STEP(xdo({"windowsize", windowId_, QString::number(ClientSize.width()),
-              QString::number(ClientSize.height())}));
+    STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(ClientSize.width()),
+                       QString::number(ClientSize.height())}));
     waitFor([&](const QImage& s) { return clientOf(s) == before; }, &shot);
     const QImage after = clientOf(settledShot());
     const std::optional<QPoint> changed = ink::firstDifference(after, before);
@@ -863,7 +635,7 @@ void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
     QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; }, &shot, 2000),
              "the thickness did not change in random mode");
 
-    STEP(setRandomMode(false));
+    STEP(program_.setRandomMode(false));
     const QImage frozen = thicknessBoxOf(settledShot());
     QCOMPARE(ink::glyphCount(frozen, ThicknessText.translated(-Edit1.topLeft())), 1);
     for (int i = 0; i < 10; ++i) {
@@ -871,7 +643,7 @@ void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
         QVERIFY2(thicknessBoxOf(grab()) == frozen, "the thickness changed after \"Ne\"");
     }
 
-    STEP(setRandomMode(true));
+    STEP(program_.setRandomMode(true));
     QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; }, &shot, 2000),
              "the thickness did not change again after \"Ano\"");
 }
@@ -881,13 +653,13 @@ void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
 // did arrive.
 void EndToEnd::typedThicknessIsUndone()
 {
-    STEP(setRandomMode(false));
+    STEP(program_.setRandomMode(false));
     const QImage shown = thicknessBoxOf(settledShot());
 
-    STEP(click(screenOfClient(Edit1.center())));
-    STEP(xdo({"type", "58"}));
-    STEP(xdo({"key", "Tab"}));
-    STEP(xdo(moveArgs(ParkedPointer)));
+    STEP(program_.click(screenOfClient(Edit1.center())));
+    STEP(program_.xdo({"type", "58"}));
+    STEP(program_.xdo({"key", "Tab"}));
+    STEP(program_.xdo(moveArgs(ParkedPointer)));
     QImage shot;
     const bool restored
         = waitFor([&](const QImage& s) { return thicknessBoxOf(s) == shown; }, &shot);
@@ -914,21 +686,17 @@ void EndToEnd::colourDialogSetsTheNextStrokesColour()
     QFETCH(QStringList, confirmed);
     QFETCH(QString, cancelled);
     QFETCH(QRgb, expected);
-    STEP(setRandomMode(false));
+    STEP(program_.setRandomMode(false));
     for (const QString& colour : confirmed)
         STEP(chooseColour(colour, true));
     if (!cancelled.isEmpty())
         STEP(chooseColour(cancelled, false));
 
-    STEP(chooseTool(Tool::Line));
+    STEP(program_.chooseTool(Tool::Line));
     const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
-    STEP(dragOnSurface(path));
-    QImage shot;
-    const QPoint nearEnd = path.last() + QPoint(4, -5);
-    waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), nearEnd)); },
-            &shot);
-    const QString problem
-        = ink::lineProblem(surfaceOf(shot), path, LineReach, {TitleArea}, expected);
+    STEP(program_.dragOnSurface(path));
+    const QImage surface = program_.surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

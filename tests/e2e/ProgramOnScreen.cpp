@@ -1,0 +1,242 @@
+#include "ProgramOnScreen.h"
+
+#include "SurfaceInk.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+QString missingPrerequisite(QSize screenNeeded)
+{
+    if (qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"))
+        return QStringLiteral("KRESLIVO_BINARY must name the program");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("needs an X display");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() < screenNeeded.width() || screen.height() < screenNeeded.height())
+        return QStringLiteral("the screen is %1x%2; the tests need %3x%4")
+            .arg(screen.width())
+            .arg(screen.height())
+            .arg(screenNeeded.width())
+            .arg(screenNeeded.height());
+    return {};
+}
+
+QRect scaled(const QRect& r, int scale)
+{
+    return QRect(r.topLeft() * scale, r.size() * scale);
+}
+
+QPoint screenOfClient(QPoint client, int scale)
+{
+    return (ClientOrigin + client) * scale;
+}
+
+QPoint screenOfSurface(QPoint surface, int scale)
+{
+    return screenOfClient(SurfaceInClient.topLeft() + surface, scale);
+}
+
+QImage clientOf(const QImage& screen, int scale)
+{
+    return screen.copy(scaled(QRect(ClientOrigin, ClientSize), scale));
+}
+
+QImage surfaceOf(const QImage& screen, int scale)
+{
+    return screen.copy(scaled(SurfaceInClient.translated(ClientOrigin), scale));
+}
+
+QList<QPoint> aroundSurface(int scale)
+{
+    const QRect surface = scaled(SurfaceInClient, scale);
+    QList<QPoint> around;
+    for (int x = 0; x < surface.width(); x += 8)
+        around << QPoint(x, surface.top() - 1) << QPoint(x, surface.bottom() + 1);
+    for (int y = surface.top(); y <= surface.bottom(); y += 8)
+        around << QPoint(surface.right() + 1, y);
+    return around;
+}
+
+QStringList moveArgs(QPoint screen)
+{
+    return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
+}
+
+QImage grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = grab();
+        if (condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+bool ProgramOnScreen::start(const QProcessEnvironment& environment, int scale)
+{
+    failure_.clear();
+    scale_ = scale;
+    configHome_ = std::make_unique<QTemporaryDir>();
+    if (!configHome_->isValid())
+        return fail(QStringLiteral("no configuration folder: %1").arg(configHome_->errorString()));
+    QProcessEnvironment env = environment;
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    process_.setProcessEnvironment(env);
+    process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    if (!process_.waitForStarted())
+        return fail(process_.errorString());
+    QString found;
+    if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
+              QString::number(process_.processId()), "--name", "^Form1$"},
+             &found))
+        return false;
+    windowId_ = found.section('\n', 0, 0);
+    return true;
+}
+
+bool ProgramOnScreen::stop()
+{
+    process_.kill();
+    if (process_.waitForFinished(5000))
+        return true;
+    return fail(QStringLiteral("the program did not go away"));
+}
+
+bool ProgramOnScreen::xdo(const QStringList& args, QString* output)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", args);
+    const bool finished = xdotool.waitForFinished(10000);
+    if (!finished) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+    }
+    if (output)
+        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
+    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
+        return true;
+    return fail(QStringLiteral("xdotool %1 %2: %3")
+                    .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
+                         QString::fromUtf8(xdotool.readAllStandardError())));
+}
+
+bool ProgramOnScreen::click(QPoint screen, int button)
+{
+    return xdo(moveArgs(screen) << "click" << QString::number(button));
+}
+
+// One xdotool run: the moves reach the program back to back.
+bool ProgramOnScreen::drag(const QList<QPoint>& screenPath, int button)
+{
+    QStringList args = moveArgs(screenPath.first());
+    args << "mousedown" << QString::number(button);
+    for (qsizetype i = 1; i < screenPath.size(); ++i)
+        args << moveArgs(screenPath[i]);
+    args << "mouseup" << QString::number(button);
+    return xdo(args);
+}
+
+bool ProgramOnScreen::dragOnSurface(const QList<QPoint>& surfacePath)
+{
+    QList<QPoint> screenPath;
+    for (QPoint p : surfacePath)
+        screenPath << screenOfSurface(p, scale_);
+    return drag(screenPath);
+}
+
+bool ProgramOnScreen::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return click(screenOfClient(
+        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6}, scale_));
+}
+
+bool ProgramOnScreen::chooseToolWithSteadyPen(Tool tool)
+{
+    return setRandomMode(false) && chooseTool(tool);
+}
+
+bool ProgramOnScreen::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!click(screenOfClient(indicator.center(), scale_)))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(clientOf(s, scale_), scaled(indicator, scale_), ink::isTextInk)
+                            .isEmpty();
+            },
+            &shot))
+        return true;
+    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
+}
+
+QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) const
+{
+    QImage shot;
+    waitFor(
+        [&](const QImage& s) {
+            return ink::isDrawn(ink::rgbAt(surfaceOf(s, scale_), surfacePoint * scale_));
+        },
+        &shot, timeoutMs);
+    return surfaceOf(shot, scale_);
+}
+
+QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) const
+{
+    return QStringList{"search"} + options
+        + QStringList{"--all", "--onlyvisible", "--pid", QString::number(process_.processId()),
+                      "--name", "^Select Color$"};
+}
+
+bool ProgramOnScreen::waitForColourDialogFocus()
+{
+    QString dialog;
+    if (!xdo(colourDialogSearch({"--sync"}), &dialog))
+        return false;
+    dialog = dialog.section('\n', 0, 0).trimmed();
+    QString focused;
+    QElapsedTimer waited;
+    waited.start();
+    while (xdo({"getwindowfocus"}, &focused) && focused.trimmed() != dialog
+           && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    if (focused.trimmed() != dialog)
+        return fail(QStringLiteral("the colour dialog never got the keyboard focus"));
+    return true;
+}
+
+bool ProgramOnScreen::waitUntilColourDialogCloses(const QString& closedBy)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QProcess search; // finds nothing, and fails, once the dialog is gone
+        search.start("xdotool", colourDialogSearch({}));
+        if (search.waitForFinished(5000) && search.exitCode() != 0)
+            return true;
+        QTest::qWait(50);
+    }
+    return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
+}
+
+bool ProgramOnScreen::fail(const QString& reason)
+{
+    failure_ = reason;
+    return false;
+}

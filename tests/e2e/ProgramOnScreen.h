@@ -1,0 +1,112 @@
+#pragma once
+
+// The real program in the test's X server, which has no window manager:
+// driven with xdotool and read back from screenshots of the whole screen.
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+// With no window manager the window keeps the place it gives itself. All of
+// these are at scale 1 and grow with the scale factor.
+inline constexpr QPoint ClientOrigin{192, 107};
+inline constexpr QSize ClientSize{870, 640};
+inline constexpr QRect SurfaceInClient{0, 24, 849, 377};
+inline constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
+
+inline constexpr QRect Button1{8, 416, 233, 65};
+inline constexpr QRect Button2{248, 416, 249, 65};
+inline constexpr QRect ListBox1{504, 416, 161, 97};
+inline constexpr QRect RadioButton1{704, 456, 113, 25};
+inline constexpr QRect RadioButton2{704, 480, 113, 33};
+inline constexpr QRect Edit1{392, 488, 89, 32};
+inline constexpr int ListItemHeight = 13;
+inline constexpr int ListFrame = 2;
+
+// In the order of the list's rows.
+enum class Tool { Line, Squares, Ellipses };
+
+// The pen reaches at most this far from the middle of a line: half of the
+// widest pen (9) and a pixel and a half of rounding.
+inline constexpr double LineReach = 6;
+
+// What the tests need and lack: the program named in KRESLIVO_BINARY, an X
+// display, a screen of at least `screenNeeded`. Empty when all is there.
+QString missingPrerequisite(QSize screenNeeded);
+
+QRect scaled(const QRect& r, int scale);
+
+QPoint screenOfClient(QPoint client, int scale = 1);
+QPoint screenOfSurface(QPoint surface, int scale = 1);
+QImage clientOf(const QImage& screen, int scale = 1);
+QImage surfaceOf(const QImage& screen, int scale = 1);
+
+// Client points just past the surface's top, bottom and right edges, every
+// 8 pixels along them: where the window's background begins.
+QList<QPoint> aroundSurface(int scale = 1);
+
+QStringList moveArgs(QPoint screen);
+
+QImage grab();
+
+// Polls the screen until `condition` holds; `shot` is the last screenshot
+// either way, so that a failing check can still look at it.
+bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+             int timeoutMs = 3000);
+
+// Driving steps return false on failure and leave the reason in failure(),
+// for the test to report.
+class ProgramOnScreen {
+public:
+    // Starts KRESLIVO_BINARY in `environment`, which scales it by `scale`,
+    // with a fresh configuration folder, so that no run sees settings another
+    // one saved, and waits until its window is mapped.
+    bool start(const QProcessEnvironment& environment, int scale = 1);
+    bool stop();
+
+    int scale() const { return scale_; }
+
+    QProcess& process() { return process_; }
+    const QString& windowId() const { return windowId_; }
+
+    bool xdo(const QStringList& args, QString* output = nullptr);
+    bool click(QPoint screen, int button = 1);
+    bool drag(const QList<QPoint>& screenPath, int button = 1);
+    bool dragOnSurface(const QList<QPoint>& surfacePath);
+    bool chooseTool(Tool tool);
+    // Random mode off first, so that the pen keeps one thickness.
+    bool chooseToolWithSteadyPen(Tool tool);
+    // Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
+    // click, and every tick of the random pen before it.
+    bool setRandomMode(bool on);
+
+    // The drawing surface once `surfacePoint` on it is drawn, or as it is
+    // after `timeoutMs`, for the checks that follow to judge.
+    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000) const;
+
+    // After the click that opens the colour dialog: keys go to the window
+    // with the input focus, which the dialog takes only after it is shown.
+    bool waitForColourDialogFocus();
+    // `closedBy` names what should have closed it, for the failure.
+    bool waitUntilColourDialogCloses(const QString& closedBy);
+
+    const QString& failure() const { return failure_; }
+    bool fail(const QString& reason);
+
+private:
+    QStringList colourDialogSearch(const QStringList& options) const;
+
+    QProcess process_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    int scale_ = 1;
+    QString windowId_;
+    QString failure_;
+};
