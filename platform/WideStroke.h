@@ -27,6 +27,36 @@ struct Interval {
     }
 };
 
+// Rounded into [low - 1, high + 1]: a far-off edge stays beyond the clip
+// without overflowing int.
+inline int ceilWithin(double v, int low, int high)
+{
+    return int(std::clamp(std::ceil(v), double(low) - 1, double(high) + 1));
+}
+
+inline int floorWithin(double v, int low, int high)
+{
+    return int(std::clamp(std::floor(v), double(low) - 1, double(high) + 1));
+}
+
+// The row's pixels from x0 to x1 within the clip; false when there are none.
+inline bool clippedRow(double x0, double x1, const QRect& clip, int& from, int& to)
+{
+    from = std::max(clip.left(), ceilWithin(x0, clip.left(), clip.right()));
+    to = std::min(clip.right(), floorWithin(x1, clip.left(), clip.right()));
+    return from <= to;
+}
+
+inline int firstRow(double y, const QRect& clip)
+{
+    return std::max(clip.top(), ceilWithin(y, clip.top(), clip.bottom()));
+}
+
+inline int lastRow(double y, const QRect& clip)
+{
+    return std::min(clip.bottom(), floorWithin(y, clip.top(), clip.bottom()));
+}
+
 inline void discRow(QPointF centre, double radius, double y, Interval& row)
 {
     const double dy = y - centre.y();
@@ -65,14 +95,12 @@ inline void bandRow(QPointF a, QPointF d, double radius, double y, Interval& row
 template <typename Span>
 void disc(QPointF centre, double radius, const QRect& clip, Span&& span)
 {
-    const int top = std::max(clip.top(), int(std::ceil(centre.y() - radius)));
-    const int bottom = std::min(clip.bottom(), int(std::floor(centre.y() + radius)));
-    for (int y = top; y <= bottom; ++y) {
+    const int bottom = lastRow(centre.y() + radius, clip);
+    for (int y = firstRow(centre.y() - radius, clip); y <= bottom; ++y) {
         Interval row;
         discRow(centre, radius, y, row);
-        const int x0 = std::max(clip.left(), int(std::ceil(row.lo)));
-        const int x1 = std::min(clip.right(), int(std::floor(row.hi)));
-        if (x0 <= x1)
+        int x0, x1;
+        if (clippedRow(row.lo, row.hi, clip, x0, x1))
             span(y, x0, x1);
     }
 }
@@ -84,16 +112,14 @@ void capsule(QPointF a, QPointF b, double radius, const QRect& clip, Span&& span
 {
     if (a == b)
         return;
-    const int top = std::max(clip.top(), int(std::ceil(std::min(a.y(), b.y()) - radius)));
-    const int bottom = std::min(clip.bottom(), int(std::floor(std::max(a.y(), b.y()) + radius)));
-    for (int y = top; y <= bottom; ++y) {
+    const int bottom = lastRow(std::max(a.y(), b.y()) + radius, clip);
+    for (int y = firstRow(std::min(a.y(), b.y()) - radius, clip); y <= bottom; ++y) {
         Interval row;
         discRow(a, radius, y, row);
         discRow(b, radius, y, row);
         bandRow(a, b - a, radius, y, row);
-        const int x0 = std::max(clip.left(), int(std::ceil(row.lo)));
-        const int x1 = std::min(clip.right(), int(std::floor(row.hi)));
-        if (x0 <= x1)
+        int x0, x1;
+        if (clippedRow(row.lo, row.hi, clip, x0, x1))
             span(y, x0, x1);
     }
 }
@@ -107,15 +133,13 @@ void ring(QPointF centre, double rx, double ry, double halfWidth, const QRect& c
 {
     const double outerX = rx + halfWidth, outerY = ry + halfWidth;
     const double innerX = rx - halfWidth, innerY = ry - halfWidth;
-    const int top = std::max(clip.top(), int(std::ceil(centre.y() - outerY)));
-    const int bottom = std::min(clip.bottom(), int(std::floor(centre.y() + outerY)));
+    const int bottom = lastRow(centre.y() + outerY, clip);
     auto clipped = [&](int y, double x0, double x1, auto&& fill) {
-        const int from = std::max(clip.left(), int(std::ceil(x0)));
-        const int to = std::min(clip.right(), int(std::floor(x1)));
-        if (from <= to)
+        int from, to;
+        if (clippedRow(x0, x1, clip, from, to))
             fill(y, from, to);
     };
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = firstRow(centre.y() - outerY, clip); y <= bottom; ++y) {
         const double dy = y - centre.y();
         const double outer = outerX * std::sqrt(std::max(0.0, 1 - (dy / outerY) * (dy / outerY)));
         if (innerX <= 0 || innerY <= 0 || std::abs(dy) >= innerY) {
