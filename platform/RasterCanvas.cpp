@@ -88,10 +88,10 @@ QRect RasterCanvas::reach(const Box& box) const
 
 void RasterCanvas::fill(const Box& box, QRgb rgb)
 {
-    const int left = int(std::max<Coord>(box.left, 0));
-    const int top = int(std::max<Coord>(box.top, 0));
-    const int right = int(std::min<Coord>(box.right, image_.width()));
-    const int bottom = int(std::min<Coord>(box.bottom, image_.height()));
+    const int left = int(std::clamp<Coord>(box.left, 0, image_.width()));
+    const int top = int(std::clamp<Coord>(box.top, 0, image_.height()));
+    const int right = int(std::clamp<Coord>(box.right, 0, image_.width()));
+    const int bottom = int(std::clamp<Coord>(box.bottom, 0, image_.height()));
     for (int y = top; y < bottom; ++y)
         std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + left, std::max(right - left, 0),
                     rgb);
