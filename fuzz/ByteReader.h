@@ -13,7 +13,7 @@ public:
 
     std::uint8_t byte() { return atEnd() ? 0 : data_[position_++]; }
 
-    // Little-endian, like the seed generator writes them.
+    // Little-endian, like fuzz/make-corpus writes them.
     std::uint16_t u16()
     {
         const std::uint16_t low = byte();

@@ -44,7 +44,7 @@ public:
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    // Seeds the generator from the clock.
+    // Starts the generator from the clock.
     virtual void Randomize() = 0;
     // A whole number drawn uniformly from 0 to n - 1.
     virtual int Random(int n) = 0;

@@ -71,7 +71,7 @@ bool StandardColorDialog::Execute()
 
 void ClockRandom::Randomize()
 {
-    engine_.seed(static_cast<std::mt19937::result_type>(
+    engine_ = std::mt19937(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
 }
 

@@ -13,9 +13,9 @@ namespace {
 struct CyclingRandom final : RandomSource {
     std::vector<int> cycle;
     size_t draws = 0;
-    int seedings = 0;
+    int randomizations = 0;
     explicit CyclingRandom(std::vector<int> values) : cycle(std::move(values)) {}
-    void Randomize() override { ++seedings; }
+    void Randomize() override { ++randomizations; }
     int Random(int) override { return cycle[draws++ % cycle.size()]; }
 };
 
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(form->Edit1->text(), QString("10"));
         QVERIFY(form->Timer1->isActive());
         QCOMPARE(form->Timer1->interval(), 100);
-        QCOMPARE(random->seedings, 1);
+        QCOMPARE(random->randomizations, 1);
         QVERIFY(!form->Pen().Drawing);
         QCOMPARE(form->Pen().CurrentColor, clBlack);
         QCOMPARE(form->Pen().Thickness, 10);

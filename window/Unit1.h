@@ -15,7 +15,7 @@
 // layout; each handler hands its event to the painting logic.
 class TForm1 final : public QScrollArea {
 public:
-    // The random source is for tests; the window seeds its own otherwise.
+    // The random source is for tests; the window starts its own from the clock otherwise.
     explicit TForm1(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>());
 
     ImageControl* Image1;
