@@ -1,5 +1,6 @@
 // The cost of each kind of event inside the process.
 
+#include "FakeControls.h"
 #include "Fonts.h"
 #include "ImageControl.h"
 #include "PenControls.h"
@@ -14,15 +15,10 @@ namespace {
 
 const QSize SurfaceSize(849, 377);
 
-struct SelectedTool final : ToolList {
-    int index = SurfaceTools::Line;
-    int ItemIndex() const override { return index; }
-};
-
 // A surface with a drag under way: the pen loaded at thickness `thickness`.
 struct Drag {
     PenState pen;
-    SelectedTool tool;
+    FakeToolList tool;
     RasterCanvas canvas{SurfaceSize, msSansSerif(11)};
     SurfaceTools surface{pen, canvas, tool};
 

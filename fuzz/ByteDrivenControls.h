@@ -2,33 +2,10 @@
 
 #include "ByteReader.h"
 #include "Controls.h"
+#include "FakeControls.h"
 
-#include <functional>
-#include <string>
-
-// Stand-ins for the window's controls, each behaving as the real one does
-// towards the handlers.
-
-struct FakeToolList final : ToolList {
-    int index = -1;
-    int ItemIndex() const override { return index; }
-};
-
-// Raises its change event before returning when the text changes, as the
-// window's edit box does.
-struct FakeTextBox final : TextBox {
-    std::string text;
-    std::function<void()> changed;
-    std::string Text() const override { return text; }
-    void SetText(const std::string& newText) override
-    {
-        if (newText == text)
-            return;
-        text = newText;
-        if (changed)
-            changed();
-    }
-};
+// Stand-ins for the dialog, the timer and the random source, driven by the
+// fuzzer's bytes.
 
 // The user's answer is set before each opening.
 struct FakeColorChooser final : ColorChooser {

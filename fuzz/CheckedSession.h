@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ByteDrivenControls.h"
 #include "ByteReader.h"
 #include "Event.h"
-#include "FakeControls.h"
 #include "PenControls.h"
 #include "RasterCanvas.h"
 #include "RasterWatch.h"

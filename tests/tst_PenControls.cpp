@@ -1,3 +1,4 @@
+#include "FakeControls.h"
 #include "PenControls.h"
 #include "StandardControls.h"
 
@@ -26,24 +27,6 @@ struct FakeTimer final : PeriodicTimer {
     void SetInterval(int) override {}
 };
 
-// Raises its change event synchronously when the text changes, like an
-// edit box does.
-struct FakeBox final : TextBox {
-    std::string text = "10";
-    std::function<void()> changed;
-    int changeEvents = 0;
-    std::string Text() const override { return text; }
-    void SetText(const std::string& s) override
-    {
-        if (s == text)
-            return;
-        text = s;
-        ++changeEvents;
-        if (changed)
-            changed();
-    }
-};
-
 struct ScriptedRandom final : RandomSource {
     std::deque<int> values;
     std::vector<int> ranges;
@@ -65,7 +48,7 @@ class tst_PenControls : public QObject {
     PenState pen;
     FakeDialog dialog;
     FakeTimer timer;
-    FakeBox box;
+    FakeTextBox box;
     ScriptedRandom random;
     std::unique_ptr<PenControls> controls;
 
@@ -76,7 +59,8 @@ private slots:
         pen.Thickness = 10;
         dialog = FakeDialog{};
         timer = FakeTimer{};
-        box = FakeBox{};
+        box = FakeTextBox{};
+        box.text = "10";
         random = ScriptedRandom{};
         controls = std::make_unique<PenControls>(pen, dialog, timer, box, random);
         box.changed = [this] { controls->showThickness(); };
@@ -170,7 +154,7 @@ private slots:
         QVERIFY(highest > 990000 && lowest < 10000);
     }
 
-    void runsDifferBecauseTheSeedComesFromTheClock()
+    void runsDifferBecauseTheGeneratorStartsFromTheClock()
     {
         ClockRandom first, second;
         first.Randomize();

@@ -1,3 +1,4 @@
+#include "FakeControls.h"
 #include "Fonts.h"
 #include "RasterCanvas.h"
 #include "RasterProbe.h"
@@ -8,11 +9,6 @@
 #include <memory>
 
 namespace {
-
-struct FakeToolList final : ToolList {
-    int index = SurfaceTools::None;
-    int ItemIndex() const override { return index; }
-};
 
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Blue = qRgb(0, 0, 255);
