@@ -1,13 +1,14 @@
 #include "ImageControl.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
-constexpr qint64 FramePeriodMs = 8;
 
 // The window system's positions are small; a made-up event's may not be,
 // and converting those to int must not overflow.
@@ -32,31 +33,25 @@ ImageControl::ImageControl(QSize size, const QFont& canvasFont, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Moves of the bare pointer reach the handler too, as on any window.
     setMouseTracking(true);
-    canvas_.setChangeListener([this](const QRect& rect) { changed(rect); });
-    frameTimer_.setSingleShot(true);
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &ImageControl::repaintChanges);
-    sinceRepaint_.start();
+    canvas_.setChangeListener([this](const QRect& rect) { unshown_ |= rect; });
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
+            this, &ImageControl::showChanges);
 }
 
-// The first change after a pause shows at once; changes during a frame wait
-// for its end.
-void ImageControl::changed(const QRect& rect)
+// Painted at once rather than through a posted update request, which would
+// cost one more turn of the loop before the ink shows.
+void ImageControl::showChanges()
 {
-    unpainted_ |= rect;
-    if (!frameTimer_.isActive())
-        frameTimer_.start(int(std::max<qint64>(0, FramePeriodMs - sinceRepaint_.elapsed())));
-}
-
-void ImageControl::repaintChanges()
-{
-    update(unpainted_);
-    unpainted_ = QRect();
-    sinceRepaint_.restart();
+    if (!unshown_.isEmpty())
+        repaint(std::exchange(unshown_, QRect()));
 }
 
 void ImageControl::paintEvent(QPaintEvent* event)
 {
+    // A repaint for any other reason (the first show, an uncovering) may
+    // already cover the changes waiting to be shown.
+    if (!unshown_.isEmpty() && QRegion(unshown_).subtracted(event->region()).isEmpty())
+        unshown_ = QRect();
     QPainter painter(this);
     painter.drawImage(event->rect(), canvas_.image(), event->rect());
 }

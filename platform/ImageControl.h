@@ -2,16 +2,15 @@
 
 #include "RasterCanvas.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 // The drawing surface: shows its raster unscaled and reports every press,
 // move and release of the pointer in surface coordinates.
 //
-// Every change goes into the raster at once, but the screen is repainted at
-// most once a display frame: a fast mouse reports several positions a frame,
-// and repainting after each would cost more than drawing them.
+// Every change goes into the raster at once and reaches the screen when the
+// event loop has handled all the events waiting for it, just before it sleeps:
+// a motion that arrives alone shows at once, and the motions of a burst, drawn
+// one by one, show together in one repaint of the rectangle they changed.
 class ImageControl final : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +30,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void changed(const QRect& rect);
-    void repaintChanges();
+    void showChanges();
 
     RasterCanvas canvas_;
-    QRect unpainted_;
-    QTimer frameTimer_;
-    QElapsedTimer sinceRepaint_;
+    QRect unshown_;
 };

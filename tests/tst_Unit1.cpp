@@ -233,9 +233,11 @@ private slots:
         QVERIFY(isPainted(raster, 0, 100)); // clipped at the edge
     }
 
-    // The surface repaints only what changed, and no more often than once a
-    // display frame however many moves arrive.
-    void surfaceRepaintsChangesOncePerFrame()
+    // The surface shows what changed as soon as the event loop has nothing
+    // more to handle: after one turn of the loop, with no timer to wait for.
+    // Moves handled in one turn show together, as one rectangle; each move
+    // in a turn of its own shows on its own.
+    void surfaceShowsChangesBeforeTheLoopSleeps()
     {
         form->Timer1->SetEnabled(false);
         form->show();
@@ -245,22 +247,30 @@ private slots:
         PaintRecorder recorder(&painted);
         form->Image1->installEventFilter(&recorder);
         form->ListBox1->setCurrentRow(0);
+        auto oneTurnOfTheLoop = [] {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+
         form->Image1MouseDown(100, 100);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 1; i <= 50; ++i) {
+        for (int i = 1; i <= 50; ++i)
             form->Image1MouseMove(100 + i, 100 + (i % 2) * 10);
-            QCoreApplication::processEvents(); // each move its own turn of the loop
+        oneTurnOfTheLoop();
+        QCOMPARE(painted.size(), 1);
+        QVERIFY(painted[0].contains(QRect(100, 100, 50, 10)));
+        QVERIFY(QRect(80, 80, 100, 60).contains(painted[0]));
+
+        painted.clear();
+        for (int i = 1; i <= 5; ++i) {
+            form->Image1MouseMove(150 + 20 * i, 200);
+            oneTurnOfTheLoop();
+            QCOMPARE(painted.size(), i);
+            QVERIFY(painted.last().contains(QRect(150 + 20 * (i - 1), 200, 19, 1)));
+            QVERIFY(painted.last().width() < 40);
         }
-        const qsizetype frames = 2 + clock.elapsed() / 8;
-        QTRY_VERIFY(!painted.isEmpty());
-        QTest::qWait(50);
-        QVERIFY2(painted.size() <= frames, qPrintable(QString("%1 repaints").arg(painted.size())));
-        QRect all;
-        for (const QRect& r : painted)
-            all |= r;
-        QVERIFY(all.contains(QRect(100, 100, 50, 10)));
-        QVERIFY(QRect(80, 80, 100, 60).contains(all));
+        oneTurnOfTheLoop();
+        QCOMPARE(painted.size(), 5); // nothing changed, nothing painted
     }
 
     // The second press of a double click is a press like any other.
