@@ -1,5 +1,6 @@
 #include "StandardControls.h"
 
+#include "CachedPanelStyle.h"
 #include "QtColor.h"
 
 #include <chrono>
@@ -20,7 +21,10 @@ ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
     });
 }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+Edit::Edit(QWidget* parent) : QLineEdit(parent)
+{
+    setStyle(CachedPanelStyle::instance());
+}
 
 std::string Edit::Text() const
 {

@@ -118,15 +118,18 @@ private slots:
         }
     }
 
-    // Labels keep their top-left corner and take the size of their text.
+    // Labels keep their top-left corner and take the size of their text, up
+    // to the control beside them: "tlouštka:" in the stand-in face is wider
+    // than designed and stops at the thickness box, with all its ink inside.
     void labelsSizeThemselvesToTheirText_data()
     {
         QTest::addColumn<bool>("first");
         QTest::addColumn<QPoint>("topLeft");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fontHeight");
-        QTest::newRow("Label1") << true << QPoint(696, 416) << "Náhodně?" << 32;
-        QTest::newRow("Label2") << false << QPoint(320, 496) << "tlouštka:" << 19;
+        QTest::addColumn<int>("room");
+        QTest::newRow("Label1") << true << QPoint(696, 416) << "Náhodně?" << 32 << 870 - 696;
+        QTest::newRow("Label2") << false << QPoint(320, 496) << "tlouštka:" << 19 << 392 - 320;
     }
     void labelsSizeThemselvesToTheirText()
     {
@@ -134,12 +137,14 @@ private slots:
         QFETCH(QPoint, topLeft);
         QFETCH(QString, text);
         QFETCH(int, fontHeight);
+        QFETCH(int, room);
         QLabel* label = first ? form->Label1 : form->Label2;
         QCOMPARE(label->text(), text);
         QCOMPARE(label->pos(), topLeft);
         QCOMPARE(label->font().pixelSize(), fontHeight);
         const QFontMetrics metrics(label->font());
-        QVERIFY(label->width() >= metrics.horizontalAdvance(text));
+        QVERIFY(label->width() >= std::min(metrics.horizontalAdvance(text), room));
+        QVERIFY(label->width() <= room);
         QVERIFY(label->width() >= metrics.boundingRect(text).right() + 1);
         QVERIFY(label->height() >= metrics.height());
         // Accents drawn above the ascent stay inside the label.
@@ -149,7 +154,7 @@ private slots:
 
     void labelsDoNotCoverTheirNeighbours()
     {
-        QVERIFY(form->Label2->geometry().right() <= form->Edit1->geometry().left());
+        QVERIFY(form->Label2->geometry().right() < form->Edit1->geometry().left());
         QVERIFY(form->Label1->geometry().bottom() < form->RadioButton1->geometry().top());
         QVERIFY(form->Label1->geometry().right() < 849);
     }

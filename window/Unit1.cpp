@@ -82,6 +82,10 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     place(Edit1, L::Edit1);
     Edit1->setText(QString::fromUtf8(L::Edit1.Text));
     Label2 = autoSizeLabel(L::Label2, client);
+    // The stand-in face's "tlouštka:" is wider than the designed label, and
+    // the box beside it would repaint the label with every new digit if the
+    // two overlapped; the column given up holds no ink.
+    Label2->resize(std::min(Label2->width(), Edit1->x() - Label2->x()), Label2->height());
 
     for (QPushButton* button : {Button1, Button2})
         button->setAutoDefault(false);
