@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Fonts.h"
+#include "PngIconEngine.h"
 
 #include <QDir>
 #include <QIcon>
@@ -10,11 +11,11 @@ namespace {
 // keeps the small icons sharp, where one scaled down would blur.
 QIcon iconFromResources()
 {
-    QIcon icon;
     const QDir pictures(QStringLiteral(":/window-icon"));
+    QStringList files;
     for (const QString& name : pictures.entryList(QDir::Files))
-        icon.addFile(pictures.filePath(name));
-    return icon;
+        files << pictures.filePath(name);
+    return QIcon(new PngIconEngine(files));
 }
 }
 
