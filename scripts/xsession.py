@@ -3,6 +3,7 @@ from xwd, the process's CPU time and memory, and closing a window the way a
 window manager does. Only the standard library and Debian's X tools."""
 
 import ctypes
+import os
 import struct
 import subprocess
 
@@ -78,3 +79,22 @@ def close_window(window, display_name):
         x11.XFlush(display)
     finally:
         x11.XCloseDisplay(display)
+
+
+class Xvfb:
+    """A private X server for the block: 1280x1024 at 24 bits, no window
+    manager, on a display it picks itself (`display`)."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.display = ":" + f.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait()
