@@ -16,7 +16,11 @@ const char* const GroupLabel = "groupLabel";
 // group's label.
 class OptionInterface final : public QAccessibleWidget {
 public:
-    explicit OptionInterface(QRadioButton* option) : QAccessibleWidget(option, QAccessible::RadioButton) {}
+    explicit OptionInterface(QRadioButton* option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
 
     QString text(QAccessible::Text t) const override
     {
