@@ -62,6 +62,10 @@ class Accessibility(unittest.TestCase):
         # pyatspi finds the bus when it is first imported.
         global pyatspi
         import pyatspi
+        # The registry starts on the first question. Asked only by the first
+        # program, about one run in ten here lost that program: it could not
+        # open the display while the registry started.
+        pyatspi.Registry.getDesktop(0).childCount
 
     @classmethod
     def tearDownClass(cls):
