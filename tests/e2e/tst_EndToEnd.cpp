@@ -615,9 +615,9 @@ void EndToEnd::enterPressesOnlyTheFocusedButton()
     const QPoint middle = (lineFrom + lineTo) / 2;
     QImage shot;
     if (wipes) {
-        QVERIFY2(waitFor([&](const QImage& s) { return !ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); },
-                         &shot),
-                 qPrintable(QStringLiteral("%1 did not wipe the surface").arg(key)));
+        const bool wiped = waitFor(
+            [&](const QImage& s) { return !ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); }, &shot);
+        QVERIFY2(wiped, qPrintable(QStringLiteral("%1 did not wipe the surface").arg(key)));
         return;
     }
     STEP(drawMarker({100, 300}, {400, 300}));
