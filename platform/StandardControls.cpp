@@ -3,6 +3,7 @@
 #include "CachedPanelStyle.h"
 #include "QtColor.h"
 
+#include <QKeyEvent>
 #include <chrono>
 
 ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
@@ -19,6 +20,32 @@ ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
         const QModelIndexList rows = selectionModel()->selectedRows();
         selectedRow_ = rows.isEmpty() ? -1 : rows.first().row();
     });
+}
+
+// A click or drag beside the items, or Ctrl on the selected one, would leave
+// the list with no tool: such commands change nothing.
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags unselecting
+        = QItemSelectionModel::Deselect | QItemSelectionModel::Toggle;
+    if (!index.isValid() || command.testAnyFlags(unselecting))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setAutoDefault(false);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QPushButton::keyPressEvent(event);
 }
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent)

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <memory>
@@ -15,20 +16,38 @@
 
 // A single-selection list whose index is its selected row, not Qt's current
 // row: focus alone selects nothing, and with nothing selected the Down key
-// selects the first item. The row is kept as the selection changes, since
-// every pointer move asks for it up to three times.
+// selects the first item. Once an item is selected, some item stays selected
+// whatever is clicked or pressed. The row is kept as the selection changes,
+// since every pointer move asks for it up to three times.
 class ListBox final : public QListWidget, public ToolList {
 public:
     ListBox(const QStringList& items, int itemHeight, QWidget* parent);
     int ItemIndex() const override { return selectedRow_; }
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
 private:
     int selectedRow_ = -1;
 };
 
+// A push button that Enter (Return or the keypad's) presses as Space does, as
+// on the desktop this window was laid out for. It is never a default button,
+// so Enter in another control presses nothing.
+class PushButton final : public QPushButton {
+public:
+    PushButton(const QString& text, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // An option that reacts to a click anywhere on its area, not only on its
-// indicator and text.
+// indicator and text. Its own class name lets it have an accessible
+// interface of its own (AccessibleControls).
 class RadioButton final : public QRadioButton {
+    Q_OBJECT
 public:
     RadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
 

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "AccessibleControls.h"
 #include "Fonts.h"
 #include "OuterFrameGeometry.h"
 #include "Unit1Layout.h"
@@ -56,10 +57,15 @@ QSize extentOf(const QWidget* client)
     return QSize(children.right() + 1, children.bottom() + 1);
 }
 
+// What a screen reader calls the controls that show no text of their own.
+const char* const Image1AccessibleName = "Plátno";
+const char* const ListBox1AccessibleName = "Nástroj";
+
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), random_(std::move(random))
 {
+    installAccessibleControls();
     setWindowTitle(QString::fromUtf8(L::Caption));
     setFont(msSansSerifOnScreen(L::FontHeight, devicePixelRatioF()));
     setFrameShape(QFrame::NoFrame);
@@ -70,25 +76,24 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     Image1 = new ImageControl(QSize(L::Image1.Width, L::Image1.Height), msSansSerif(L::FontHeight),
                               client);
     Image1->move(L::Image1.Left, L::Image1.Top);
-    Button1 = textControl<QPushButton>(L::Button1, client);
+    Button1 = textControl<PushButton>(L::Button1, client);
     Timer1 = new WindowTimer(this);
     Label1 = autoSizeLabel(L::Label1, client);
     RadioButton1 = textControl<RadioButton>(L::RadioButton1, client);
     RadioButton2 = textControl<RadioButton>(L::RadioButton2, client);
-    Button2 = textControl<QPushButton>(L::Button2, client);
+    Button2 = textControl<PushButton>(L::Button2, client);
     ListBox1 = new ListBox(listItems(), L::ListBox1ItemHeight, client);
     place(ListBox1, L::ListBox1);
     Edit1 = new Edit(client);
     place(Edit1, L::Edit1);
     Edit1->setText(QString::fromUtf8(L::Edit1.Text));
     Label2 = autoSizeLabel(L::Label2, client);
-    // The stand-in face's "tlouštka:" is wider than the designed label, and
-    // the box beside it would repaint the label with every new digit if the
-    // two overlapped; the column given up holds no ink.
-    Label2->resize(std::min(Label2->width(), Edit1->x() - Label2->x()), Label2->height());
 
-    for (QPushButton* button : {Button1, Button2})
-        button->setAutoDefault(false);
+    Image1->setAccessibleName(QString::fromUtf8(Image1AccessibleName));
+    ListBox1->setAccessibleName(QString::fromUtf8(ListBox1AccessibleName));
+    Label2->setBuddy(Edit1);
+    groupOptionsUnder(Label1, {RadioButton1, RadioButton2});
+
     setTabOrder(Button1, RadioButton1);
     setTabOrder(RadioButton1, RadioButton2);
     setTabOrder(RadioButton2, Button2);

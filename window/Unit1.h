@@ -7,7 +7,6 @@
 #include "SurfaceTools.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <memory>
 
@@ -19,13 +18,13 @@ public:
     explicit TForm1(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>());
 
     ImageControl* Image1;
-    QPushButton* Button1;
+    PushButton* Button1;
     StandardColorDialog ColorDialog1;
     WindowTimer* Timer1;
     QLabel* Label1;
     RadioButton* RadioButton1;
     RadioButton* RadioButton2;
-    QPushButton* Button2;
+    PushButton* Button2;
     ListBox* ListBox1;
     Edit* Edit1;
     QLabel* Label2;

@@ -49,6 +49,11 @@ private slots:
     void stampsAreOutlinedAndFilledWhite_data();
     void stampsAreOutlinedAndFilledWhite();
     void dragWithoutToolDrawsNothing();
+    void listKeepsItsTool_data();
+    void listKeepsItsTool();
+    void enterPressesOnlyTheFocusedButton_data();
+    void enterPressesOnlyTheFocusedButton();
+    void enterOnZmenitBarvuOpensTheDialog();
     void dragLeavingTheWindowEndsAtRelease_data();
     void dragLeavingTheWindowEndsAtRelease();
     void burstOfMovesIsDrawnWhole();
@@ -62,6 +67,7 @@ private slots:
 
 private:
     bool drawMarker(QPoint from, QPoint to);
+    bool steps(const QList<QStringList>& xdotoolRuns);
     bool chooseColour(const QString& html, bool confirm);
 
     QImage settledShot();
@@ -126,6 +132,14 @@ bool EndToEnd::drawMarker(QPoint from, QPoint to)
         return true;
     return program_.fail(
         QStringLiteral("the marker line at %1 never showed").arg(describe(middle)));
+}
+
+bool EndToEnd::steps(const QList<QStringList>& xdotoolRuns)
+{
+    for (const QStringList& run : xdotoolRuns)
+        if (!program_.xdo(run))
+            return false;
+    return true;
 }
 
 // Types the colour into the dialog's HTML box (Alt+H selects the box's text)
@@ -460,6 +474,167 @@ void EndToEnd::dragWithoutToolDrawsNothing()
     QVERIFY2(!drawn,
              qPrintable(QStringLiteral("drawn at %1 with no tool chosen")
                             .arg(describe(drawn.value_or(QPoint())))));
+}
+
+namespace {
+
+// Runs of xdotool, one after the other.
+using Steps = QList<QStringList>;
+
+// A point in the list's blank part, below its three items.
+constexpr QPoint BesideTheItems{ListBox1.left() + 40, ListBox1.bottom() - 15};
+
+QPoint listRowPoint(int row)
+{
+    return {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6};
+}
+
+QStringList clickArgs(QPoint client, const QString& modifier = {})
+{
+    QStringList args = moveArgs(screenOfClient(client));
+    if (!modifier.isEmpty())
+        args << "keydown" << modifier;
+    args << "click" << "1";
+    if (!modifier.isEmpty())
+        args << "keyup" << modifier;
+    return args;
+}
+
+QStringList keyArgs(const QString& keys)
+{
+    return {"key", keys};
+}
+
+// The selected row is filled with the strong highlight right across. The
+// current row, selected or not, has a faint tint; the others are white.
+int highlightedRow(const QImage& client)
+{
+    int highlighted = -1;
+    for (int row = 0; row < 3; ++row) {
+        const QPoint beyondText = listRowPoint(row) + QPoint(100, 0);
+        if (qGray(ink::rgbAt(client, beyondText)) < 180)
+            highlighted = highlighted == -1 ? row : -2;
+    }
+    return highlighted;
+}
+
+} // namespace
+
+void EndToEnd::listKeepsItsTool_data()
+{
+    QTest::addColumn<bool>("chooseLine"); // click on "cara" first
+    QTest::addColumn<Steps>("input");
+    QTest::addColumn<int>("expected"); // the selected row, -1 for none
+    QTest::newRow("click beside the items") << true << Steps{clickArgs(BesideTheItems)} << 0;
+    QTest::newRow("Shift+click beside the items")
+        << true << Steps{clickArgs(BesideTheItems, "shift")} << 0;
+    // Apart from the click that chose it by more than a double click's time.
+    QTest::newRow("Ctrl+click on cara")
+        << true << Steps{{"sleep", "0.6"}, clickArgs(listRowPoint(0), "ctrl")} << 0;
+    QTest::newRow("Ctrl+Space") << true << Steps{keyArgs("ctrl+space")} << 0;
+    QTest::newRow("drag from ctverce over cara to beside the items")
+        << true
+        << Steps{moveArgs(screenOfClient(listRowPoint(1))) << "mousedown" << "1"
+                 << moveArgs(screenOfClient(listRowPoint(0)))
+                 << moveArgs(screenOfClient(BesideTheItems)) << "mouseup" << "1"}
+        << 0;
+    QTest::newRow("End") << true << Steps{keyArgs("End")} << 2;
+    QTest::newRow("Down, End, Home, Up")
+        << true << Steps{keyArgs("Down"), keyArgs("End"), keyArgs("Home"), keyArgs("Up")} << 0;
+    QTest::newRow("nothing chosen, click beside the items")
+        << false << Steps{clickArgs(BesideTheItems)} << -1;
+    QTest::newRow("nothing chosen, click beside the items, Down")
+        << false << Steps{clickArgs(BesideTheItems), keyArgs("Down")} << 0;
+}
+
+// Real clicks and keys on the list; whatever it shows selected is the tool a
+// drag paints with: "cara" draws the line, no tool draws nothing.
+void EndToEnd::listKeepsItsTool()
+{
+    QFETCH(bool, chooseLine);
+    QFETCH(Steps, input);
+    QFETCH(int, expected);
+    STEP(program_.setRandomMode(false));
+    if (chooseLine)
+        STEP(program_.chooseTool(Tool::Line));
+    STEP(steps(input));
+    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    QImage shot;
+    const bool shown
+        = waitFor([&](const QImage& s) { return highlightedRow(clientOf(s)) == expected; }, &shot);
+    QVERIFY2(shown, qPrintable(QStringLiteral("the list shows row %1 selected, not %2")
+                                   .arg(highlightedRow(clientOf(shot)))
+                                   .arg(expected)));
+
+    const QList<QPoint> path = {{60, 80}, {300, 80}, {300, 250}};
+    STEP(program_.dragOnSurface(path));
+    if (expected == 0) {
+        const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(0, 5));
+        const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    } else if (expected == -1) {
+        STEP(program_.chooseTool(Tool::Line));
+        const QPoint markerFrom(100, 350), markerTo(300, 350);
+        STEP(drawMarker(markerFrom, markerTo));
+        const std::optional<QPoint> drawn = ink::drawnOutside(
+            surfaceOf(grab()), {TitleArea, bandAround(markerFrom, markerTo)});
+        QVERIFY2(!drawn, qPrintable(QStringLiteral("drawn at %1 with no tool chosen")
+                                        .arg(describe(drawn.value_or(QPoint())))));
+    }
+}
+
+void EndToEnd::enterPressesOnlyTheFocusedButton_data()
+{
+    QTest::addColumn<Steps>("focus"); // from the list, which has it
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("wipes");
+    QTest::newRow("Return on Smazat plátno") << Steps{keyArgs("shift+Tab")} << "Return" << true;
+    QTest::newRow("keypad Enter on Smazat plátno")
+        << Steps{keyArgs("shift+Tab")} << "KP_Enter" << true;
+    QTest::newRow("Return in the list") << Steps() << "Return" << false;
+    QTest::newRow("keypad Enter in the list") << Steps() << "KP_Enter" << false;
+    QTest::newRow("Return in the thickness box") << Steps{keyArgs("Tab")} << "Return" << false;
+    QTest::newRow("keypad Enter in the thickness box")
+        << Steps{keyArgs("Tab")} << "KP_Enter" << false;
+}
+
+// A line is drawn, the focus moved with the keyboard and Enter pressed: on
+// "Smazat plátno" it wipes the line away; anywhere else a second line, drawn
+// after it, shows with the first still there.
+void EndToEnd::enterPressesOnlyTheFocusedButton()
+{
+    QFETCH(Steps, focus);
+    QFETCH(QString, key);
+    QFETCH(bool, wipes);
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+    const QPoint lineFrom(100, 200), lineTo(400, 200);
+    STEP(drawMarker(lineFrom, lineTo));
+    STEP(steps(focus));
+    STEP(program_.xdo(keyArgs(key)));
+
+    const QPoint middle = (lineFrom + lineTo) / 2;
+    QImage shot;
+    if (wipes) {
+        const bool wiped = waitFor(
+            [&](const QImage& s) { return !ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); }, &shot);
+        QVERIFY2(wiped, qPrintable(QStringLiteral("%1 did not wipe the surface").arg(key)));
+        return;
+    }
+    STEP(drawMarker({100, 300}, {400, 300}));
+    QVERIFY2(ink::isDrawn(ink::rgbAt(surfaceOf(grab()), middle)),
+             qPrintable(QStringLiteral("%1 wiped the surface").arg(key)));
+}
+
+// Focused from the keyboard (the list, the box, then round to the first
+// button), "Změnit barvu" opens the colour dialog on Enter.
+void EndToEnd::enterOnZmenitBarvuOpensTheDialog()
+{
+    STEP(program_.chooseTool(Tool::Line));
+    STEP(program_.xdo({"key", "Tab", "Tab"}));
+    STEP(program_.xdo(keyArgs("Return")));
+    STEP(program_.waitForColourDialogFocus());
+    STEP(program_.xdo(keyArgs("Escape")));
+    STEP(program_.waitUntilColourDialogCloses("Escape"));
 }
 
 void EndToEnd::dragLeavingTheWindowEndsAtRelease_data()
