@@ -223,11 +223,9 @@ void WindowManagers::colourDialogIsTransientAndModal()
     STEP(program_.waitForColourDialogFocus());
     QString found;
     STEP(program_.xdo(
-        {"search", "--onlyvisible", "--pid", QString::number(program_.process().processId()),
-            "--name", "^Select Color$"},
+        {"search", "--all", "--onlyvisible", "--pid",
+            QString::number(program_.process().processId()), "--name", "^Select Color$"},
         &found));
-    // Under some managers the search also finds the main window.
-    found.remove(program_.windowId());
     const xcb_window_t dialog = found.simplified().section(' ', 0, 0).toUInt();
     const auto closeDialog = qScopeGuard([&] {
         program_.xdo({"windowfocus", "--sync", QString::number(dialog), "key", "Escape"});
