@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 OuterFrameGeometry::OuterFrameGeometry(QWidget* window, QRect outer)
     : QObject(window), window_(window), outer_(outer)
 {
+    // Before the window exists, a move places its frame (north-west gravity).
     window_->move(outer_.topLeft());
     window_->resize(outer_.size());
     window_->installEventFilter(this);
@@ -13,17 +15,30 @@ OuterFrameGeometry::OuterFrameGeometry(QWidget* window, QRect outer)
 
 bool OuterFrameGeometry::eventFilter(QObject*, QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Move)
-        apply();
+    const bool frameMayBeKnown = event->type() == QEvent::Show || event->type() == QEvent::Move
+        || event->type() == QEvent::Resize;
+    if (frameMayBeKnown && correctOnceFrameIsKnown())
+        window_->removeEventFilter(this);
     return false;
 }
 
-void OuterFrameGeometry::apply()
+// True once there is nothing more to correct: the frame is known and the
+// client sized to fit it, or the window is no longer in its first, normal
+// state (the user or the manager has taken it over).
+bool OuterFrameGeometry::correctOnceFrameIsKnown()
 {
-    const QSize margins = window_->frameGeometry().size() - window_->geometry().size();
-    if (margins == appliedMargins_)
-        return;
-    appliedMargins_ = margins;
-    window_->resize(outer_.size() - margins);
-    window_->move(outer_.topLeft());
+    QWindow* window = window_->windowHandle();
+    if (!window || !window_->isVisible())
+        return false;
+    if (window->windowStates() != Qt::WindowNoState)
+        return true;
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return false;
+    window->resize(outer_.size().shrunkBy(frame));
+    // The frame's position, so that the window keeps north-west gravity and
+    // a later move by the manager or a script places the frame, as for any
+    // other window.
+    window->setFramePosition(outer_.topLeft());
+    return true;
 }

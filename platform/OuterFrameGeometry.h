@@ -5,9 +5,12 @@
 
 class QWidget;
 
-// Keeps a top-level window's outer frame, decorations included, at a given
-// place and size. The window manager's frame is known only once the window
-// is mapped, so the client size is corrected whenever the frame changes.
+// Puts a top-level window's outer frame, decorations included, at a given
+// place and size when it first appears, and then leaves the window to the
+// user and the window manager. The manager's frame is known only once the
+// window is mapped, so the client size is corrected once, when it is first
+// known; later changes of the frame (maximised, fullscreen) are the
+// manager's own and are not undone.
 class OuterFrameGeometry final : public QObject {
 public:
     OuterFrameGeometry(QWidget* window, QRect outer);
@@ -16,9 +19,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void apply();
+    bool correctOnceFrameIsKnown();
 
     QWidget* window_;
     QRect outer_;
-    QSize appliedMargins_;
 };

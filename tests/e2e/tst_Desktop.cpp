@@ -6,6 +6,7 @@
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "XConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -75,59 +74,6 @@ QImage shrunk(const QImage& image, int scale)
             small.setPixel(x, y, image.pixel(x * scale, y * scale));
     return small;
 }
-
-// A connection of the test's own to the X server, for what xdotool cannot
-// do: read a window's properties whole and send it the window manager's
-// messages.
-class XConnection {
-public:
-    XConnection() : connection_(xcb_connect(nullptr, nullptr)) {}
-    ~XConnection() { xcb_disconnect(connection_); }
-    XConnection(const XConnection&) = delete;
-    XConnection& operator=(const XConnection&) = delete;
-
-    bool isOpen() const { return xcb_connection_has_error(connection_) == 0; }
-
-    xcb_atom_t atom(const char* name)
-    {
-        const auto cookie = xcb_intern_atom(connection_, 0, uint16_t(qstrlen(name)), name);
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(connection_, cookie, nullptr), &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    // The value as stored, 16- and 32-bit items in this machine's byte order;
-    // empty when unset.
-    QByteArray property(xcb_window_t window, const char* name)
-    {
-        const auto cookie = xcb_get_property(connection_, 0, window, atom(name),
-                                             XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr), &free);
-        if (!reply)
-            return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-
-    // What a window manager's close button sends.
-    void askToClose(xcb_window_t window)
-    {
-        xcb_client_message_event_t message = {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = atom("WM_PROTOCOLS");
-        message.data.data32[0] = atom("WM_DELETE_WINDOW");
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(connection_);
-    }
-
-private:
-    xcb_connection_t* connection_;
-};
 
 // What the window showed once painted, at one scale.
 struct Shown {

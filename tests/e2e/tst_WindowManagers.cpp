@@ -1,0 +1,365 @@
+// The program under a real window manager, the one named in
+// KRESLIVO_WINDOW_MANAGER (tests/e2e/with-window-manager starts it in the
+// test's own X server): where its frame first lands, whether the manager's
+// maximise, fullscreen, restore and moves are kept, whether it draws and
+// shows its colour dialog as a dialog, and how it ends when the manager
+// closes it. One program runs through the whole table, in order.
+
+#include "ProgramOnScreen.h"
+#include "SurfaceInk.h"
+#include "XConnection.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// The outer frame, decorations included, that the window is designed with.
+constexpr QRect DesignedFrame {192, 107, 870, 640};
+
+// How long a state the manager has set must hold for the test to call it
+// kept: the program used to undo it within a few event rounds.
+constexpr int KeptForMs = 1000;
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class WindowManagers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void frameLandsWhereDesigned();
+    void strokeIsDrawn();
+    void colourDialogIsTransientAndModal();
+    void managersStateIsKeptThenRestored_data();
+    void managersStateIsKeptThenRestored();
+    void moveIsKept_data();
+    void moveIsKept();
+    void closedByTheManagerEndsQuietly();
+
+private:
+    xcb_window_t window() const { return program_.windowId().toUInt(); }
+    QPoint screenOfClient(QPoint client);
+    bool clickClient(QPoint client);
+    bool wmctrl(const QStringList& args);
+    // As a script does it. The size is given as it is: fluxbox reads "keep
+    // the size" (-1) as the frame's height, and grows any window by its
+    // title bar and border.
+    bool moveFrameTo(QPoint topLeft);
+    // A manager that takes focus on a click may hold the pointer for a
+    // moment and merge what moves come meanwhile: each move gets its time.
+    bool dragSlowly(const QList<QPoint>& screenPath);
+    // Polls until `holds` is true, or gives up after `timeoutMs`.
+    bool waitUntil(const std::function<bool()>& holds, int timeoutMs = 5000);
+    // True if `holds` stays true for KeptForMs.
+    bool staysFor(const std::function<bool()>& holds);
+    bool frameIsDesigned() { return x_.outerFrame(window()) == DesignedFrame; }
+    bool hasStates(const QByteArrayList& states);
+    quint32 gravity();
+    QString whereTheFrameIs();
+    // Where the manager puts maximised windows, frames included.
+    QRect workArea();
+
+    QString manager_;
+    XConnection x_;
+    ProgramOnScreen program_;
+};
+
+#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
+
+void WindowManagers::initTestCase()
+{
+    manager_ = qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER");
+    QVERIFY2(!manager_.isEmpty(), "run me through tests/e2e/with-window-manager");
+    const QString missing = missingPrerequisite(QSize(1280, 1024));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(x_.isOpen(), "cannot connect to the X server");
+    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
+    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
+}
+
+void WindowManagers::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        const QString name
+            = QStringLiteral("%1-%2.png").arg(manager_, QTest::currentTestFunction());
+        grab().save(name);
+        qInfo("screen saved to %s; %s", qPrintable(name), qPrintable(whereTheFrameIs()));
+    }
+}
+
+QPoint WindowManagers::screenOfClient(QPoint client)
+{
+    return x_.clientRect(window()).topLeft() + client;
+}
+
+bool WindowManagers::clickClient(QPoint client) { return program_.click(screenOfClient(client)); }
+
+bool WindowManagers::wmctrl(const QStringList& args)
+{
+    QProcess run;
+    run.start("wmctrl", QStringList {"-i", "-r", program_.windowId().trimmed()} + args);
+    if (run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit
+        && run.exitCode() == 0)
+        return true;
+    return program_.fail(QStringLiteral("wmctrl %1 failed: %2")
+                             .arg(args.join(' '), QString::fromUtf8(run.readAllStandardError())));
+}
+
+bool WindowManagers::moveFrameTo(QPoint topLeft)
+{
+    const QSize client = x_.clientRect(window()).size();
+    return wmctrl({"-e",
+        QStringLiteral("0,%1,%2,%3,%4")
+            .arg(topLeft.x())
+            .arg(topLeft.y())
+            .arg(client.width())
+            .arg(client.height())});
+}
+
+bool WindowManagers::dragSlowly(const QList<QPoint>& screenPath)
+{
+    QStringList args = moveArgs(screenPath.first()) << "mousedown"
+                                                    << "1";
+    for (QPoint p : screenPath.mid(1))
+        args << "sleep"
+             << "0.05" << moveArgs(p);
+    args << "sleep"
+         << "0.05"
+         << "mouseup"
+         << "1";
+    return program_.xdo(args);
+}
+
+bool WindowManagers::waitUntil(const std::function<bool()>& holds, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+    return true;
+}
+
+bool WindowManagers::staysFor(const std::function<bool()>& holds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < KeptForMs) {
+        if (!holds())
+            return false;
+        QTest::qWait(50);
+    }
+    return holds();
+}
+
+// WM_NORMAL_HINTS: flags, then 16 items up to win_gravity; 0 when unset.
+quint32 WindowManagers::gravity()
+{
+    const QByteArray hints = x_.property(window(), "WM_NORMAL_HINTS");
+    if (hints.size() < 18 * 4)
+        return 0;
+    const auto* items = reinterpret_cast<const quint32*>(hints.constData());
+    const quint32 hasGravity = 1u << 9;
+    return (items[0] & hasGravity) ? items[17] : 0;
+}
+
+QString WindowManagers::whereTheFrameIs()
+{
+    return QStringLiteral("under %1 the outer frame is %2 (client %3), state [%4], gravity %5")
+        .arg(manager_, describe(x_.outerFrame(window())), describe(x_.clientRect(window())),
+            QString::fromLatin1(x_.states(window()).join(' ')))
+        .arg(gravity());
+}
+
+// Where the program puts it, before anybody moves it; and with north-west
+// gravity, so that the manager and scripts place it by its frame too.
+void WindowManagers::frameLandsWhereDesigned()
+{
+    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    QVERIFY2(staysFor([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    QCOMPARE(gravity(), quint32(XCB_GRAVITY_NORTH_WEST));
+}
+
+// With the random pen off, a line along a path shows on the surface where
+// the manager put it.
+void WindowManagers::strokeIsDrawn()
+{
+    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
+    STEP(clickClient(indicator.center()));
+    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
+    const QList<QPoint> path = {{60, 80}, {300, 120}, {420, 300}};
+    QList<QPoint> onScreen;
+    for (QPoint p : path)
+        onScreen << screenOfClient(SurfaceInClient.topLeft() + p);
+    STEP(dragSlowly(onScreen));
+    const QRect surface = SurfaceInClient.translated(x_.clientRect(window()).topLeft());
+    QImage shot;
+    waitFor(
+        [&](const QImage& s) {
+            return ink::isDrawn(ink::rgbAt(s, onScreen.last() - QPoint(3, 2)));
+        },
+        &shot);
+    const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The manager is told that the dialog belongs to the window and blocks it,
+// and places it over the window.
+void WindowManagers::colourDialogIsTransientAndModal()
+{
+    STEP(clickClient(Button1.center()));
+    STEP(program_.waitForColourDialogFocus());
+    QString found;
+    STEP(program_.xdo(
+        {"search", "--all", "--onlyvisible", "--pid",
+            QString::number(program_.process().processId()), "--name", "^Select Color$"},
+        &found));
+    const xcb_window_t dialog = found.simplified().section(' ', 0, 0).toUInt();
+    const auto closeDialog = qScopeGuard([&] {
+        program_.xdo({"windowfocus", "--sync", QString::number(dialog), "key", "Escape"});
+        program_.waitUntilColourDialogCloses("Escape");
+    });
+    const QByteArray owner = x_.property(dialog, "WM_TRANSIENT_FOR");
+    QVERIFY2(owner.size() == 4, "the dialog is not transient for any window");
+    QCOMPARE(*reinterpret_cast<const quint32*>(owner.constData()), quint32(window()));
+    QVERIFY2(x_.states(dialog).contains("MODAL"),
+        qPrintable("the dialog's state is [" + x_.states(dialog).join(' ') + "]"));
+    const QPoint offCentre = x_.outerFrame(dialog).center() - x_.outerFrame(window()).center();
+    QVERIFY2(offCentre.manhattanLength() <= 40,
+        qPrintable(QStringLiteral("the dialog at %1 is not over the middle of the window at %2")
+                       .arg(describe(x_.outerFrame(dialog)), describe(x_.outerFrame(window())))));
+}
+
+bool WindowManagers::hasStates(const QByteArrayList& states)
+{
+    const QByteArrayList now = x_.states(window());
+    return std::all_of(
+        states.begin(), states.end(), [&](const QByteArray& s) { return now.contains(s); });
+}
+
+void WindowManagers::managersStateIsKeptThenRestored_data()
+{
+    QTest::addColumn<QString>("wmctrlStates");
+    QTest::addColumn<QByteArrayList>("states");
+    QTest::newRow("maximised") << "maximized_vert,maximized_horz"
+                               << QByteArrayList {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"};
+    QTest::newRow("fullscreen") << "fullscreen" << QByteArrayList {"FULLSCREEN"};
+}
+
+// The manager's state, asked for as a task bar or a key binding would,
+// holds with the window grown to the screen's usable area (or the whole
+// screen), and taking it off brings back the designed frame.
+void WindowManagers::managersStateIsKeptThenRestored()
+{
+    QFETCH(QString, wmctrlStates);
+    QFETCH(QByteArrayList, states);
+    const bool fullscreen = states.contains("FULLSCREEN");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto grown = [&] {
+        const QRect client = x_.clientRect(window());
+        if (fullscreen)
+            return client == screen;
+        // The work area less the frame the manager now draws around it.
+        return client.contains(workArea() - x_.frameExtents(window()));
+    };
+    QVERIFY(frameIsDesigned());
+    STEP(wmctrl({"-b", "add," + wmctrlStates}));
+    QVERIFY2(
+        waitUntil([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
+    QVERIFY2(staysFor([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
+    STEP(wmctrl({"-b", "remove," + wmctrlStates}));
+    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    const auto restored = [&] {
+        const QByteArrayList now = x_.states(window());
+        return frameIsDesigned()
+            && std::none_of(
+                states.begin(), states.end(), [&](const QByteArray& s) { return now.contains(s); });
+    };
+    QVERIFY2(staysFor(restored), qPrintable(whereTheFrameIs()));
+}
+
+QRect WindowManagers::workArea()
+{
+    const QByteArray value = x_.property(x_.root(), "_NET_WORKAREA");
+    if (value.size() < 16)
+        return QGuiApplication::primaryScreen()->geometry();
+    const auto* xywh = reinterpret_cast<const quint32*>(value.constData());
+    return QRect(int(xywh[0]), int(xywh[1]), int(xywh[2]), int(xywh[3]));
+}
+
+void WindowManagers::moveIsKept_data()
+{
+    QTest::addColumn<bool>("byTitleBar");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("title bar dragged") << true << QPoint(92, 50);
+    QTest::newRow("moved by a script") << false << QPoint(300, 200);
+}
+
+// A move the user or a script makes is where the frame stays; a script's
+// coordinates place the frame, as for any window of north-west gravity.
+void WindowManagers::moveIsKept()
+{
+    QFETCH(bool, byTitleBar);
+    QFETCH(QPoint, to);
+    QVERIFY(frameIsDesigned());
+    const QRect moved(to, DesignedFrame.size());
+    if (byTitleBar) {
+        const QPoint grip(
+            DesignedFrame.center().x(), DesignedFrame.top() + x_.frameExtents(window()).top() / 2);
+        QList<QPoint> path;
+        for (int step = 0; step <= 10; ++step)
+            path << grip + (to - DesignedFrame.topLeft()) * step / 10;
+        STEP(dragSlowly(path));
+    } else {
+        STEP(moveFrameTo(to));
+    }
+    // A manager may start moving only once the pointer has gone some way
+    // (fluxbox loses the first of the drag's ten steps, 16 pixels): where
+    // the frame ends up is the manager's to say.
+    const int slack = byTitleBar ? 20 : 0;
+    const auto arrived = [&] {
+        const QRect frame = x_.outerFrame(window());
+        return frame.size() == moved.size()
+            && (frame.topLeft() - moved.topLeft()).manhattanLength() <= slack;
+    };
+    QVERIFY2(waitUntil(arrived), qPrintable(whereTheFrameIs()));
+    QTest::qWait(100); // the last steps of a drag
+    const QRect arrivedAt = x_.outerFrame(window());
+    QVERIFY2(staysFor([&] { return x_.outerFrame(window()) == arrivedAt; }),
+        qPrintable(whereTheFrameIs()));
+    STEP(moveFrameTo(DesignedFrame.topLeft()));
+    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+}
+
+// The manager's close button (WM_DELETE_WINDOW) ends the program with 0
+// and nothing written to its console all through the run.
+void WindowManagers::closedByTheManagerEndsQuietly()
+{
+    QProcess close;
+    close.start("wmctrl", {"-i", "-c", program_.windowId().trimmed()});
+    QVERIFY(close.waitForFinished(5000) && close.exitCode() == 0);
+    QProcess& process = program_.process();
+    QVERIFY2(process.waitForFinished(10000), "the program did not end after the manager closed it");
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(out.isEmpty() && err.isEmpty(),
+        qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
+                       .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+QTEST_MAIN(WindowManagers)
+#include "tst_WindowManagers.moc"
