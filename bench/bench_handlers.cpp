@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QWindow>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -109,25 +107,6 @@ void present(benchmark::State& state)
     }
 }
 
-// A new digit in the thickness box, painted: as the window's box paints it,
-// against a plain line edit of the same size and font.
-void repaintTheBox(benchmark::State& state)
-{
-    QWidget window;
-    const std::unique_ptr<QLineEdit> box =
-        state.range(0) ? std::make_unique<Edit>(&window) : std::make_unique<QLineEdit>(&window);
-    box->setGeometry(0, 0, 89, 32);
-    box->setFont(msSansSerif(19));
-    window.show();
-    while (!window.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    int digit = 0;
-    for (auto _ : state) {
-        box->setText(QString::number(digit = (digit + 1) % 10));
-        box->repaint();
-    }
-}
-
 void segmentArguments(benchmark::internal::Benchmark* b)
 {
     for (int tool : {0, 1, 2})
@@ -145,7 +124,6 @@ BENCHMARK(pressOnSurface);
 BENCHMARK(wipe);
 BENCHMARK(tickWithTheBox);
 BENCHMARK(present)->Arg(0)->Arg(1)->ArgName("whole");
-BENCHMARK(repaintTheBox)->Arg(0)->Arg(1)->ArgName("cachedPanel");
 
 int main(int argc, char** argv)
 {

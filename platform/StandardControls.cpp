@@ -1,6 +1,5 @@
 #include "StandardControls.h"
 
-#include "CachedPanelStyle.h"
 #include "QtColor.h"
 
 #include <QKeyEvent>
@@ -48,10 +47,7 @@ void PushButton::keyPressEvent(QKeyEvent* event)
         QPushButton::keyPressEvent(event);
 }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent)
-{
-    setStyle(CachedPanelStyle::instance());
-}
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
 
 std::string Edit::Text() const
 {
