@@ -231,9 +231,10 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: latency_probe ORIGIN_X ORIGIN_Y WIDTH HEIGHT PID PACED_SAMPLES "
-                 "RATE_MOTIONS EVERY [SEED]\n"
+                 "RATE_MOTIONS EVERY [GAPS]\n"
                  "  ORIGIN: screen position of the surface's pixel (0, 0); WIDTH x HEIGHT its size;\n"
-                 "  PID: the process whose CPU time is read over each phase.\n");
+                 "  PID: the process whose CPU time is read over each phase;\n"
+                 "  GAPS: a number that fixes the paced gaps' random sequence (new each run without it).\n");
     return 2;
 }
 

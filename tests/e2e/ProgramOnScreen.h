@@ -31,6 +31,23 @@ inline constexpr QRect Edit1{392, 488, 89, 32};
 inline constexpr int ListItemHeight = 13;
 inline constexpr int ListFrame = 2;
 
+// Rectangles of the client that hold one text each and nothing else dark,
+// at scale 1. The radio buttons' round indicators are left out.
+struct TextArea {
+    const char* name;
+    QRect rect;
+};
+inline const TextArea TextAreas[] = {
+    {"Změnit barvu", Button1.adjusted(3, 3, -3, -3)},
+    {"Smazat plátno", Button2.adjusted(3, 3, -3, -3)},
+    {"list items", ListBox1.adjusted(3, 3, -3, -3)},
+    {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
+    {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
+    {"Náhodně?", {690, 410, 175, 45}},
+    {"tlouštka:", {300, 490, 91, 34}},
+    {"title", TitleArea.translated(SurfaceInClient.topLeft())},
+};
+
 // In the order of the list's rows.
 enum class Tool { Line, Squares, Ellipses };
 
@@ -54,6 +71,18 @@ QImage surfaceOf(const QImage& screen, int scale = 1);
 QList<QPoint> aroundSurface(int scale = 1);
 
 QStringList moveArgs(QPoint screen);
+
+// What the program has written to its console, for a failure to show; empty
+// when it wrote nothing.
+inline QString consoleOutput(QProcess& process)
+{
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    if (out.isEmpty() && err.isEmpty())
+        return {};
+    return QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
+        .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err));
+}
 
 QImage grab();
 

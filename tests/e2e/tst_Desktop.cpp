@@ -21,23 +21,6 @@ namespace {
 
 using ink::describe;
 
-// Rectangles of the client that hold one text each and nothing else dark,
-// at scale 1. The radio buttons' round indicators are left out.
-struct TextArea {
-    const char* name;
-    QRect rect;
-};
-const TextArea TextAreas[] = {
-    {"Změnit barvu", Button1.adjusted(3, 3, -3, -3)},
-    {"Smazat plátno", Button2.adjusted(3, 3, -3, -3)},
-    {"list items", ListBox1.adjusted(3, 3, -3, -3)},
-    {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
-    {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
-    {"Náhodně?", {690, 410, 175, 45}},
-    {"tlouštka:", {300, 490, 91, 34}},
-    {"title", TitleArea.translated(SurfaceInClient.topLeft())},
-};
-
 constexpr int Doubled = 2;
 
 // What the program is told about scaling comes from the test alone.
@@ -332,11 +315,8 @@ void Desktop::consoleStaysQuietThroughUse()
     x.askToClose(program_.windowId().toUInt());
     QProcess& process = program_.process();
     QVERIFY2(process.waitForFinished(10000), "the program did not end after its window closed");
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    QVERIFY2(out.isEmpty() && err.isEmpty(),
-             qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
-                            .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
+    const QString written = consoleOutput(process);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }

@@ -15,23 +15,6 @@
 
 namespace {
 
-// Rectangles of the client, at scale 1, that each hold a text; the surface
-// is found first, and these are placed from it.
-struct TextArea {
-    const char* name;
-    QRect rect;
-};
-const TextArea TextAreas[] = {
-    {"Změnit barvu", Button1.adjusted(3, 3, -3, -3)},
-    {"Smazat plátno", Button2.adjusted(3, 3, -3, -3)},
-    {"list items", ListBox1.adjusted(3, 3, -3, -3)},
-    {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
-    {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
-    {"Náhodně?", {690, 410, 175, 45}},
-    {"tlouštka:", {300, 490, 91, 34}},
-    {"title", TitleArea.translated(SurfaceInClient.topLeft())},
-};
-
 // How long the program must keep running to count as staying up.
 constexpr int StaysUpMs = 2000;
 
@@ -262,11 +245,8 @@ void Wayland::windowShowsWhole()
         QTest::qWait(50);
     QVERIFY2(program_.state() == QProcess::Running,
         qPrintable(QStringLiteral("the program ended with %1").arg(program_.exitCode())));
-    const QByteArray out = program_.readAllStandardOutput();
-    const QByteArray err = program_.readAllStandardError();
-    QVERIFY2(out.isEmpty() && err.isEmpty(),
-        qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
-                       .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
+    const QString written = consoleOutput(program_);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 }
 
 QTEST_GUILESS_MAIN(Wayland)

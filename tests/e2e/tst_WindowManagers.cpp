@@ -352,11 +352,8 @@ void WindowManagers::closedByTheManagerEndsQuietly()
     QVERIFY(close.waitForFinished(5000) && close.exitCode() == 0);
     QProcess& process = program_.process();
     QVERIFY2(process.waitForFinished(10000), "the program did not end after the manager closed it");
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    QVERIFY2(out.isEmpty() && err.isEmpty(),
-        qPrintable(QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
-                       .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err))));
+    const QString written = consoleOutput(process);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
