@@ -84,6 +84,23 @@ inline QString consoleOutput(QProcess& process)
         .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err));
 }
 
+// Waits for the program to end after its window was closed: empty when it
+// wrote nothing to its console and exited normally with 0, else what went
+// wrong.
+inline QString faultInEnding(QProcess& process)
+{
+    if (!process.waitForFinished(10000))
+        return QStringLiteral("the program did not end after its window closed");
+    const QString written = consoleOutput(process);
+    if (!written.isEmpty())
+        return written;
+    if (process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the program crashed");
+    if (process.exitCode() != 0)
+        return QStringLiteral("the program ended with %1").arg(process.exitCode());
+    return {};
+}
+
 QImage grab();
 
 // Polls the screen until `condition` holds; `shot` is the last screenshot

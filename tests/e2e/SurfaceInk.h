@@ -42,6 +42,11 @@ inline QString describe(QPoint p)
     return QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
 }
 
+inline QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 // On the drawing surface anything not white was drawn.
 inline bool isDrawn(QRgb rgb)
 {

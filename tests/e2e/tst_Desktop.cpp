@@ -28,11 +28,6 @@ const char* const ScalingVariables[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACT
                                         "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI",
                                         "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"};
 
-QString describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 // What breaks `image` up into blocks of scale x scale pixels of one colour
 // each, or an empty string.
 QString unevenBlock(const QImage& image, int scale)
@@ -313,12 +308,8 @@ void Desktop::consoleStaysQuietThroughUse()
     XConnection x;
     QVERIFY2(x.isOpen(), "cannot connect to the X server");
     x.askToClose(program_.windowId().toUInt());
-    QProcess& process = program_.process();
-    QVERIFY2(process.waitForFinished(10000), "the program did not end after its window closed");
-    const QString written = consoleOutput(process);
-    QVERIFY2(written.isEmpty(), qPrintable(written));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    const QString fault = faultInEnding(program_.process());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void Desktop::windowIsNamedAfterTheProgram_data()

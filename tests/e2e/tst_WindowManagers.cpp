@@ -16,17 +16,14 @@
 
 namespace {
 
+using ink::describe;
+
 // The outer frame, decorations included, that the window is designed with.
 constexpr QRect DesignedFrame {192, 107, 870, 640};
 
 // How long a state the manager has set must hold for the test to call it
 // kept: the program used to undo it within a few event rounds.
 constexpr int KeptForMs = 1000;
-
-QString describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 } // namespace
 
@@ -350,12 +347,8 @@ void WindowManagers::closedByTheManagerEndsQuietly()
     QProcess close;
     close.start("wmctrl", {"-i", "-c", program_.windowId().trimmed()});
     QVERIFY(close.waitForFinished(5000) && close.exitCode() == 0);
-    QProcess& process = program_.process();
-    QVERIFY2(process.waitForFinished(10000), "the program did not end after the manager closed it");
-    const QString written = consoleOutput(process);
-    QVERIFY2(written.isEmpty(), qPrintable(written));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    const QString fault = faultInEnding(program_.process());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(WindowManagers)
