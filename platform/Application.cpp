@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSettings>
 
 namespace {
 // The desktop's PNGs, compiled in by packaging/: a picture drawn for each size
@@ -17,9 +20,25 @@ QIcon iconFromResources()
         files << pictures.filePath(name);
     return QIcon(new PngIconEngine(files));
 }
+
+// Qt keeps some state of its own (the colour dialog's custom colours) in
+// settings shared by every Qt program of the user. This program reads and
+// writes no files: its settings point under /dev/null, where no folder can
+// be made and nothing read, even by root, so they live in memory for the run.
+void keepQtSettingsInMemory()
+{
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
 }
 
-Application::Application(int& argc, char** argv) : app_(argc, argv) {}
+Application::Application(int argc, char** argv)
+    : qtArgc_(argc > 0 ? 1 : 0), qtArgv_{argc > 0 ? argv[0] : nullptr, nullptr},
+      app_(qtArgc_, qtArgv_)
+{
+}
 
 void Application::Initialize()
 {
@@ -27,6 +46,12 @@ void Application::Initialize()
     // built; switched off afterwards, every reported position becomes one
     // move, so fast strokes keep their curves.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    keepQtSettingsInMemory();
+    // Qt's own texts (the colour dialog, the box's menu) in the user's
+    // language; the window's own texts are Czech in every language.
+    if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
     registerStandInFonts();
     QApplication::setWindowIcon(iconFromResources());
 }

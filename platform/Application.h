@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 
 // The application object: one main window and the message loop.
 class Application {
 public:
-    Application(int& argc, char** argv);
+    // The program takes no arguments: Qt sees none of them, so that its own
+    // options (-reverse, -geometry, -style, ...) change nothing.
+    Application(int argc, char** argv);
 
     void Initialize();
     // Builds the window; its constructor runs its creation handler last.
@@ -22,6 +25,10 @@ public:
     void Run();
 
 private:
+    // What Qt is given for the command line; it keeps both for its lifetime.
+    int qtArgc_;
+    char* qtArgv_[2];
     QApplication app_;
+    QTranslator qtTexts_;
     std::unique_ptr<QWidget> mainForm_;
 };

@@ -57,21 +57,51 @@ void ImageControl::paintEvent(QPaintEvent* event)
 }
 
 // Qt keeps the pointer grabbed from the press of any button until all are
-// released, so the release always arrives here, also outside the surface.
+// released, so the release arrives here, also outside the surface, unless
+// another window or a popup takes the pointer first.
 void ImageControl::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = surfacePoint(event);
-    emit MouseDown(p.x(), p.y());
+    lastPosition_ = surfacePoint(event);
+    buttonsHeld_ = true;
+    emit MouseDown(lastPosition_.x(), lastPosition_.y());
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = surfacePoint(event);
-    emit MouseMove(p.x(), p.y());
+    // Every button is up, yet no release came: it went to another window.
+    if (event->buttons() == Qt::NoButton)
+        endStrokeWhoseReleaseIsLost();
+    lastPosition_ = surfacePoint(event);
+    emit MouseMove(lastPosition_.x(), lastPosition_.y());
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint p = surfacePoint(event);
-    emit MouseUp(p.x(), p.y());
+    lastPosition_ = surfacePoint(event);
+    buttonsHeld_ = event->buttons() != Qt::NoButton;
+    emit MouseUp(lastPosition_.x(), lastPosition_.y());
+}
+
+// From here on the release can no longer reach the surface: Qt drops the
+// pointer events of a blocked window, and another window or a hidden one
+// loses the pointer grab.
+bool ImageControl::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        endStrokeWhoseReleaseIsLost();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void ImageControl::endStrokeWhoseReleaseIsLost()
+{
+    if (!std::exchange(buttonsHeld_, false))
+        return;
+    emit MouseUp(lastPosition_.x(), lastPosition_.y());
 }

@@ -11,6 +11,12 @@
 // event loop has handled all the events waiting for it, just before it sleeps:
 // a motion that arrives alone shows at once, and the motions of a burst, drawn
 // one by one, show together in one repaint of the rectangle they changed.
+//
+// A stroke ends with the release of the pointer. When the release can no
+// longer reach the surface (a modal dialog blocks the window, another window
+// takes the keyboard, the window is hidden, a popup takes the pointer), the
+// surface reports the release itself, so that the pen does not stay down
+// once the button is up.
 class ImageControl final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +30,7 @@ signals:
     void MouseUp(int x, int y);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -31,7 +38,11 @@ protected:
 
 private:
     void showChanges();
+    void endStrokeWhoseReleaseIsLost();
 
     RasterCanvas canvas_;
     QRect unshown_;
+    // A press has reached the surface and the release of every button not yet.
+    bool buttonsHeld_ = false;
+    QPoint lastPosition_;
 };

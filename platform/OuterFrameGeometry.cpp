@@ -1,11 +1,27 @@
 #include "OuterFrameGeometry.h"
 
+#include "FramePlacement.h"
+
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+QList<Monitor> monitors()
+{
+    QList<Monitor> all;
+    for (const QScreen* screen : QGuiApplication::screens())
+        all.append({screen->geometry(), screen->availableGeometry()});
+    return all;
+}
+
+} // namespace
+
 OuterFrameGeometry::OuterFrameGeometry(QWidget* window, QRect outer)
-    : QObject(window), window_(window), outer_(outer)
+    : QObject(window), window_(window), outer_(placeFrame(outer, monitors()), outer.size())
 {
     // Before the window exists, a move places its frame (north-west gravity).
     window_->move(outer_.topLeft());

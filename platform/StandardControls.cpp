@@ -3,6 +3,7 @@
 #include "QtColor.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <chrono>
 
 ListBox::ListBox(const QStringList& items, int itemHeight, QWidget* parent)
@@ -47,7 +48,39 @@ void PushButton::keyPressEvent(QKeyEvent* event)
         QPushButton::keyPressEvent(event);
 }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+Edit::Edit(QWidget* parent) : QLineEdit(parent)
+{
+    setAcceptDrops(false);
+}
+
+void Edit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste))
+        event->accept();
+    else
+        QLineEdit::keyPressEvent(event);
+}
+
+// The middle button pastes the selection on release.
+void Edit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton)
+        event->accept();
+    else
+        QLineEdit::mouseReleaseEvent(event);
+}
+
+// Qt's menu asks the clipboard whether there is text for "Paste"; built for
+// a read-only box it leaves out the entries that change the text, which the
+// box would undo anyway.
+void Edit::contextMenuEvent(QContextMenuEvent* event)
+{
+    setReadOnly(true);
+    QMenu* menu = createStandardContextMenu();
+    setReadOnly(false);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
 
 std::string Edit::Text() const
 {

@@ -55,11 +55,20 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// The thickness box. Whatever reaches it is undone at once, so it takes
+// nothing from outside: a drop is refused (a move would take the text from
+// the program it came from), and a paste by key, middle click or menu never
+// asks the clipboard's owner, who may keep the whole window waiting.
 class Edit final : public QLineEdit, public TextBox {
 public:
     explicit Edit(QWidget* parent);
     std::string Text() const override;
     void SetText(const std::string& text) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // Enabling a running timer or setting its present interval leaves its period

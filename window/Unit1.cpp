@@ -49,6 +49,24 @@ QStringList listItems()
     return items;
 }
 
+// A label is drawn on the window itself, as on the desktop the layout was
+// made for: every control that overlaps it lies above it, and takes the
+// clicks there.
+void stackUnderOverlappingControls(QLabel* label)
+{
+    const QObjectList& siblings = label->parentWidget()->children();
+    for (QObject* sibling : siblings) {
+        if (sibling == label)
+            return; // the controls from here on lie above it already
+        auto* control = qobject_cast<QWidget*>(sibling);
+        if (control && !qobject_cast<QLabel*>(control)
+            && control->geometry().intersects(label->geometry())) {
+            label->stackUnder(control);
+            return;
+        }
+    }
+}
+
 // The extent of the controls; the window scrolls when its client area is
 // smaller.
 QSize extentOf(const QWidget* client)
@@ -88,6 +106,8 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     place(Edit1, L::Edit1);
     Edit1->setText(QString::fromUtf8(L::Edit1.Text));
     Label2 = autoSizeLabel(L::Label2, client);
+    stackUnderOverlappingControls(Label1);
+    stackUnderOverlappingControls(Label2);
 
     Image1->setAccessibleName(QString::fromUtf8(Image1AccessibleName));
     ListBox1->setAccessibleName(QString::fromUtf8(ListBox1AccessibleName));

@@ -18,7 +18,8 @@ import unittest
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
-# The window's controls in the order the window holds them: role, name, and
+# The window's controls in the order the window holds them, from the bottom
+# of the stack (a label lies under the box it overlaps): role, name, and
 # whether Tab stops at it.
 CONTROLS = [
     ("canvas", "Plátno", False),
@@ -28,8 +29,8 @@ CONTROLS = [
     ("radio button", "Ne", True),
     ("push button", "Smazat plátno", True),
     ("list", "Nástroj", True),
-    ("text", "tlouštka:", True),
     ("label", "tlouštka:", False),
+    ("text", "tlouštka:", True),
 ]
 
 # The window's own background, away from every control: a click there

@@ -6,6 +6,7 @@
 #include "SurfaceInk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRegularExpression>
@@ -57,6 +58,8 @@ private slots:
     void dragLeavingTheWindowEndsAtRelease_data();
     void dragLeavingTheWindowEndsAtRelease();
     void burstOfMovesIsDrawnWhole();
+    void penIsLiftedWhenItsReleaseGoesElsewhere_data();
+    void penIsLiftedWhenItsReleaseGoesElsewhere();
 
     void shrunkWindowScrollsAndKeepsItsLayout();
 
@@ -69,6 +72,9 @@ private:
     bool drawMarker(QPoint from, QPoint to);
     bool steps(const QList<QStringList>& xdotoolRuns);
     bool chooseColour(const QString& html, bool confirm);
+    int visibleWindows();
+    bool waitForVisibleWindows(int count);
+    bool playInterruption(const QStringList& steps);
 
     QImage settledShot();
 
@@ -113,6 +119,7 @@ void EndToEnd::cleanup()
                                 .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
         const QString name = QStringLiteral("%1-%2.png").arg(QTest::currentTestFunction(), tag);
         grab().save(QDir::current().filePath(name));
+        program_.xdo({"mouseup", "1"}); // a failed drag may have left it down
         qInfo("screen saved to %s; program output:\n%s", qPrintable(QDir::current().filePath(name)),
               program_.process().readAll().constData());
     }
@@ -686,6 +693,109 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
     QVERIFY2(!drawn,
              qPrintable(QStringLiteral("drawn at %1 after the release")
                             .arg(describe(drawn.value_or(QPoint())))));
+}
+
+void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere_data()
+{
+    // Played while the left button holds a stroke on the surface; each ends
+    // with the button up and nothing of the program's in the way.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("Space opens the dialog, release, Escape")
+        << QStringList{"focus Změnit barvu", "key space", "dialog", "release", "key Escape",
+                       "no dialog"};
+    QTest::newRow("Return opens the dialog, Escape, release")
+        << QStringList{"focus Změnit barvu", "key Return", "dialog", "key Escape", "no dialog",
+                       "release"};
+    QTest::newRow("Space opens the dialog, release, OK")
+        << QStringList{"focus Změnit barvu", "key space", "dialog", "release", "key Return",
+                       "no dialog"};
+    QTest::newRow("Menu key opens the box's menu, release, Escape")
+        << QStringList{"focus the box", "key Menu", "menu", "release", "key Escape", "no menu"};
+    QTest::newRow("window unmapped, release, mapped again")
+        << QStringList{"unmap", "release", "map"};
+}
+
+// When the release of a stroke goes to another window, the stroke ends all
+// the same: moving the bare pointer afterwards draws nothing, and the next
+// drag draws as before.
+void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere()
+{
+    QFETCH(QStringList, steps);
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+
+    const QPoint pressed(100, 100), held(200, 100);
+    STEP(program_.xdo(moveArgs(screenOfSurface(pressed)) << "mousedown" << "1"
+                      << moveArgs(screenOfSurface(held))));
+    STEP(playInterruption(steps));
+
+    const QPoint bare[] = {{300, 250}, {500, 250}, {520, 320}, {320, 200}};
+    for (QPoint p : bare)
+        STEP(program_.xdo(moveArgs(screenOfSurface(p))));
+    const QPoint markerFrom(100, 350), markerTo(250, 350);
+    STEP(drawMarker(markerFrom, markerTo));
+    const QImage surface = surfaceOf(grab());
+    const std::optional<QPoint> drawn = ink::drawnOutside(
+        surface, {TitleArea, bandAround(pressed, held), bandAround(markerFrom, markerTo)});
+    QVERIFY2(!drawn,
+             qPrintable(QStringLiteral("drawn at %1 by the bare pointer")
+                            .arg(describe(drawn.value_or(QPoint())))));
+}
+
+// How many windows xdotool finds on the screen for the program: one more
+// while a dialog or a popup menu of its own is open.
+int EndToEnd::visibleWindows()
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                             QString::number(program_.process().processId()), ""});
+    search.waitForFinished(5000);
+    return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool EndToEnd::waitForVisibleWindows(int count)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int found = visibleWindows();
+    while (found != count && waited.elapsed() < 5000) {
+        QTest::qWait(30);
+        found = visibleWindows();
+    }
+    if (found == count)
+        return true;
+    return program_.fail(
+        QStringLiteral("%1 windows of the program on the screen, not %2").arg(found).arg(count));
+}
+
+bool EndToEnd::playInterruption(const QStringList& steps)
+{
+    const int windowsBefore = visibleWindows();
+    for (const QString& step : steps) {
+        bool done = false;
+        if (step == "focus Změnit barvu")
+            done = program_.xdo({"key", "Tab", "Tab"}); // from the list
+        else if (step == "focus the box")
+            done = program_.xdo(keyArgs("Tab")); // from the list
+        else if (step.startsWith("key "))
+            done = program_.xdo(keyArgs(step.mid(4)));
+        else if (step == "dialog")
+            done = program_.waitForColourDialogFocus();
+        else if (step == "no dialog")
+            done = program_.waitUntilColourDialogCloses(steps.join(", "));
+        else if (step == "menu")
+            done = waitForVisibleWindows(windowsBefore + 1);
+        else if (step == "no menu")
+            done = waitForVisibleWindows(windowsBefore);
+        else if (step == "release")
+            done = program_.xdo({"mouseup", "1"});
+        else if (step == "unmap" || step == "map")
+            done = program_.xdo({"window" + step, "--sync", program_.windowId().trimmed()});
+        else
+            done = program_.fail("no such step: " + step);
+        if (!done)
+            return false;
+    }
+    return true;
 }
 
 // Hundreds of moves sent at once along a zigzag between two rows. A vertex

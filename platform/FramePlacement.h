@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+struct Monitor {
+    QRect geometry;
+    QRect available; // less the desktop's panels
+};
+
+// Where a window's outer frame opens: at its designed place if it fits there
+// inside the available area of the monitor that holds that place's top-left
+// corner (the primary monitor, listed first, if none holds it); otherwise
+// at the nearest place inside that area. A frame larger than the area keeps
+// its top-left corner, and so its title bar, on it.
+QPoint placeFrame(QRect designed, const QList<Monitor>& monitors);
