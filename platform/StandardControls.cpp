@@ -1,5 +1,6 @@
 #include "StandardControls.h"
 
+#include "ModalDialogOnTop.h"
 #include "QtColor.h"
 
 #include <QKeyEvent>
@@ -113,6 +114,7 @@ QColorDialog& StandardColorDialog::dialog()
     if (!dialog_) {
         dialog_ = std::make_unique<QColorDialog>(parent_);
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
+        keepModalDialogOnTop(*dialog_);
     }
     return *dialog_;
 }

@@ -1,0 +1,41 @@
+#include "ModalDialogOnTop.h"
+
+#include <QDialog>
+#include <QEvent>
+
+namespace {
+
+class DialogReturner final : public QObject {
+public:
+    explicit DialogReturner(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+protected:
+    // Qt's Wayland plugin asks to activate the newly active window itself
+    // while it handles the activation, and the compositor grants requests in
+    // order: the dialog's must come after those, once the event is handled.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && dialog_.isVisible() && dialog_.isModal())
+            QMetaObject::invokeMethod(this, &DialogReturner::returnToDialog, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void returnToDialog()
+    {
+        if (!dialog_.isVisible())
+            return;
+        dialog_.raise();
+        dialog_.activateWindow();
+    }
+
+    QDialog& dialog_;
+};
+
+} // namespace
+
+void keepModalDialogOnTop(QDialog& dialog)
+{
+    if (QWidget* parent = dialog.parentWidget())
+        parent->window()->installEventFilter(new DialogReturner(dialog));
+}
