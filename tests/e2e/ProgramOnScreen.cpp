@@ -84,18 +84,29 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, 
     }
 }
 
-bool ProgramOnScreen::start(const QProcessEnvironment& environment, int scale)
+QString ProgramOnScreen::configHome()
+{
+    if (!configHome_)
+        configHome_ = std::make_unique<QTemporaryDir>();
+    return configHome_->isValid() ? configHome_->path() : QString();
+}
+
+bool ProgramOnScreen::start(const QProcessEnvironment& environment, int scale,
+                            const QStringList& arguments)
 {
     failure_.clear();
     scale_ = scale;
-    configHome_ = std::make_unique<QTemporaryDir>();
-    if (!configHome_->isValid())
+    const QString config = configHome();
+    if (config.isEmpty())
         return fail(QStringLiteral("no configuration folder: %1").arg(configHome_->errorString()));
     QProcessEnvironment env = environment;
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    env.insert("XDG_CONFIG_HOME", config);
+    // The dialogs are found by their English titles.
+    if (!env.contains("LC_ALL"))
+        env.insert("LC_ALL", "C.UTF-8");
     process_.setProcessEnvironment(env);
-    process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), arguments);
     if (!process_.waitForStarted())
         return fail(process_.errorString());
     QString found;
@@ -110,9 +121,9 @@ bool ProgramOnScreen::start(const QProcessEnvironment& environment, int scale)
 bool ProgramOnScreen::stop()
 {
     process_.kill();
-    if (process_.waitForFinished(5000))
-        return true;
-    return fail(QStringLiteral("the program did not go away"));
+    const bool ended = process_.waitForFinished(5000);
+    configHome_.reset(); // the next start gets a fresh one
+    return ended || fail(QStringLiteral("the program did not go away"));
 }
 
 bool ProgramOnScreen::xdo(const QStringList& args, QString* output)

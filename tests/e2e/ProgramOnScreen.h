@@ -112,11 +112,16 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
 // for the test to report.
 class ProgramOnScreen {
 public:
-    // Starts KRESLIVO_BINARY in `environment`, which scales it by `scale`,
-    // with a fresh configuration folder, so that no run sees settings another
-    // one saved, and waits until its window is mapped.
-    bool start(const QProcessEnvironment& environment, int scale = 1);
+    // Starts KRESLIVO_BINARY with `arguments` in `environment`, which scales
+    // it by `scale`, in the C locale, with a fresh configuration folder, so
+    // that no run sees settings another one saved, and waits until its window
+    // is mapped.
+    bool start(const QProcessEnvironment& environment, int scale = 1,
+               const QStringList& arguments = {});
     bool stop();
+    // The configuration folder of the next or running start, made on the
+    // first call: a test may put files there before it starts the program.
+    QString configHome();
 
     int scale() const { return scale_; }
 

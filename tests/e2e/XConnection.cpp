@@ -102,3 +102,12 @@ void XConnection::askToClose(xcb_window_t window)
         connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
 }
+
+void XConnection::ownSelectionWithoutAnswering(const char* selection)
+{
+    const xcb_window_t owner = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection_, owner, atom(selection), XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}

@@ -38,6 +38,11 @@ public:
     // What a window manager's close button sends.
     void askToClose(xcb_window_t window);
 
+    // Makes this connection the owner of `selection` (CLIPBOARD, PRIMARY),
+    // as a program that then hangs: it reads no events, so it never answers
+    // a request for the selection's content.
+    void ownSelectionWithoutAnswering(const char* selection);
+
 private:
     xcb_connection_t* connection_;
 };

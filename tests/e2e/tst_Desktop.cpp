@@ -9,9 +9,14 @@
 #include "XConnection.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -80,8 +85,17 @@ private slots:
     void windowIsNamedAfterTheProgram();
     void windowCarriesTheIcon();
 
+    void customColoursLeaveNoFileBehind();
+    void customColoursOfOtherProgramsAreNotShown();
+    void qtOptionsChangeNothing_data();
+    void qtOptionsChangeNothing();
+    void boxRefusesDropsFromOtherPrograms();
+    void pasteNeverWaitsForTheClipboard_data();
+    void pasteNeverWaitsForTheClipboard();
+
 private:
-    bool startProgram(int scale, const QProcessEnvironment& extra = {});
+    bool startProgram(int scale, const QProcessEnvironment& extra = {},
+                      const QStringList& arguments = {});
     bool waitUntilPainted();
     Shown shownAt(int scale);
 
@@ -128,9 +142,10 @@ void Desktop::cleanup()
     program_.stop();
 }
 
-// Starts the program at `scale` with the test's environment and `extra`,
-// and waits until its window is painted.
-bool Desktop::startProgram(int scale, const QProcessEnvironment& extra)
+// Starts the program at `scale` with the test's environment and `extra`, and
+// `arguments`, and waits until its window is painted.
+bool Desktop::startProgram(int scale, const QProcessEnvironment& extra,
+                           const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* variable : ScalingVariables)
@@ -141,7 +156,8 @@ bool Desktop::startProgram(int scale, const QProcessEnvironment& extra)
     // Parked where it touches no window, the pointer highlights nothing.
     const QPoint parked
         = QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10);
-    return program_.xdo(moveArgs(parked)) && program_.start(env, scale) && waitUntilPainted();
+    return program_.xdo(moveArgs(parked)) && program_.start(env, scale, arguments)
+        && waitUntilPainted();
 }
 
 // The window is mapped before it is painted: wait until every text shows.
@@ -374,6 +390,229 @@ void Desktop::windowCarriesTheIcon()
     }
     std::sort(carried.begin(), carried.end());
     QCOMPARE(carried, drawn);
+}
+
+namespace {
+
+// A colour the dialog shows nowhere of its own: neither a basic colour nor
+// one of its spectrum, which lies at full value.
+constexpr QRgb Distinct = qRgb(0x12, 0x34, 0x56);
+
+// Files under `folder` and below, hidden ones included.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// A window of the test's own, standing for another program: pressed, it
+// drags its text out as a move, as an editor does.
+class DragSource : public QRasterWindow {
+public:
+    std::optional<Qt::DropAction> result;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan); }
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("precious text"));
+        QDrag drag(this);
+        drag.setMimeData(data);
+        result = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    }
+};
+
+} // namespace
+
+// How many pixels of `colour` the window with the keyboard focus shows: a
+// dialog, read by itself, since it shows as black on the root window here.
+static qsizetype pixelsInFocusedWindow(QRgb colour)
+{
+    QProcess focused;
+    focused.start("xdotool", {"getwindowfocus"});
+    if (!focused.waitForFinished(5000))
+        return -1;
+    const WId window = focused.readAllStandardOutput().trimmed().toULong();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += ink::rgbAt(shown, {x, y}) == colour;
+    return count;
+}
+
+// A custom colour added in the dialog and confirmed, and the window closed
+// as a window manager closes it: nothing is left in the home and XDG folders
+// the program was given.
+void Desktop::customColoursLeaveNoFileBehind()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QProcessEnvironment session;
+    for (const char* folder : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                               "XDG_RUNTIME_DIR"}) {
+        const QString path = root.filePath(QString::fromLatin1(folder).toLower());
+        QVERIFY(QDir().mkpath(path));
+        session.insert(folder, path);
+    }
+    QVERIFY(QFile::setPermissions(session.value("XDG_RUNTIME_DIR"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner));
+    const QString config = program_.configHome();
+    QVERIFY(!config.isEmpty());
+    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
+    STEP(startProgram(1, session));
+    STEP(click(Button1.center()));
+    STEP(program_.waitForColourDialogFocus());
+    // Alt+H: the HTML box; Alt+A: "Add to Custom Colors".
+    STEP(program_.xdo({"key", "alt+h"}));
+    STEP(program_.xdo({"type", "#123456"}));
+    STEP(program_.xdo({"key", "alt+a"}));
+    QTRY_VERIFY2(pixelsInFocusedWindow(Distinct) > 0, "the custom colour was not added");
+    STEP(program_.xdo({"key", "Return"}));
+    STEP(program_.waitUntilColourDialogCloses("Return"));
+    XConnection x;
+    QVERIFY2(x.isOpen(), "cannot connect to the X server");
+    x.askToClose(program_.windowId().toUInt());
+    const QString fault = faultInEnding(program_.process());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // With no session bus, D-Bus may start one and note it under ~/.dbus:
+    // that is the desktop's, not the program's.
+    QStringList left = filesUnder(root.path()) + filesUnder(config);
+    left.removeIf([&](const QString& file) { return file.startsWith(root.filePath("home/.dbus/")); });
+    QVERIFY2(left.isEmpty(), qPrintable("the program left " + left.join(", ")));
+}
+
+// Custom colours another Qt program saved in the user's shared settings
+// stay out of the dialog.
+void Desktop::customColoursOfOtherProgramsAreNotShown()
+{
+    const QString config = program_.configHome();
+    QVERIFY(!config.isEmpty());
+    QFile settings(QDir(config).filePath("QtProject.conf"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Qt]\n");
+    for (int i = 0; i < 16; ++i)
+        settings.write(QStringLiteral("customColors\\%1=%2\n").arg(i).arg(Distinct).toLatin1());
+    settings.close();
+
+    STEP(startProgram(1));
+    STEP(click(Button1.center()));
+    STEP(program_.waitForColourDialogFocus());
+    const qsizetype saved = pixelsInFocusedWindow(Distinct);
+    QVERIFY2(saved == 0,
+             qPrintable(QStringLiteral("%1 pixels of the saved custom colour in the dialog")
+                            .arg(saved)));
+    STEP(program_.xdo({"key", "Escape"}));
+    STEP(program_.waitUntilColourDialogCloses("Escape"));
+}
+
+void Desktop::qtOptionsChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-qwindowtitle") << QStringList{"-qwindowtitle", "Hello"};
+    QTest::newRow("-geometry") << QStringList{"-geometry", "400x300+10+10"};
+    QTest::newRow("-style") << QStringList{"-style", "windows"};
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "%stylesheet%"};
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("-session") << QStringList{"-session", "restored"};
+}
+
+// Qt's own options on the command line leave the window as it is without
+// them: its caption, place, size and every pixel but the random digit.
+void Desktop::qtOptionsChangeNothing()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile styleSheet(folder.filePath("red.qss"));
+    QVERIFY(styleSheet.open(QIODevice::WriteOnly));
+    styleSheet.write("QWidget { background: #ff0000; }\n");
+    styleSheet.close();
+    arguments.replaceInStrings("%stylesheet%", styleSheet.fileName());
+
+    // start() finds the window by its caption.
+    STEP(startProgram(1, {}, arguments));
+    QString geometry;
+    STEP(program_.xdo({"getwindowgeometry", "--shell", program_.windowId()}, &geometry));
+    QVERIFY2(geometry.contains(QStringLiteral("X=%1\nY=%2\nWIDTH=%3\nHEIGHT=%4")
+                                   .arg(one_.geometry.x())
+                                   .arg(one_.geometry.y())
+                                   .arg(one_.geometry.width())
+                                   .arg(one_.geometry.height())),
+             qPrintable("the window lies at " + geometry.simplified()));
+    QImage shown = clientOf(grab());
+    QImage plain = one_.client;
+    QPainter(&shown).fillRect(Edit1, Qt::black);
+    QPainter(&plain).fillRect(Edit1, Qt::black);
+    const std::optional<QPoint> changed = ink::firstDifference(shown, plain);
+    QVERIFY2(!changed, qPrintable(QStringLiteral("the client differs at %1")
+                                      .arg(describe(changed.value_or(QPoint())))));
+}
+
+// A drop on the thickness box from another program is refused, so the
+// program it came from keeps its text.
+void Desktop::boxRefusesDropsFromOtherPrograms()
+{
+    DragSource source;
+    source.setGeometry(400, 900, 200, 100);
+    source.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&source));
+    STEP(startProgram(1));
+
+    const QPoint from = source.geometry().center();
+    const QPoint to = screenOfClient(Edit1.center());
+    QStringList args = moveArgs(from) << "mousedown" << "1";
+    for (int step = 1; step <= 10; ++step)
+        args << "sleep" << "0.05" << moveArgs(from + (to - from) * step / 10);
+    args << "sleep" << "0.3" << "mouseup" << "1";
+    QProcess xdotool; // not waited for: the drag runs in this process's loop
+    xdotool.start("xdotool", args);
+    QTRY_VERIFY2_WITH_TIMEOUT(source.result.has_value(), "the drag never ended", 10000);
+    xdotool.waitForFinished(5000);
+    QVERIFY2(*source.result == Qt::IgnoreAction,
+             qPrintable(QStringLiteral("the box took the drop (action %1)").arg(*source.result)));
+}
+
+void Desktop::pasteNeverWaitsForTheClipboard_data()
+{
+    QTest::addColumn<QStringList>("paste"); // xdotool, with the box focused
+    QTest::newRow("Ctrl+V") << QStringList{"key", "ctrl+v"};
+    QTest::newRow("Shift+Insert") << QStringList{"key", "shift+Insert"};
+    QTest::newRow("middle click") << QStringList{"click", "2"};
+    QTest::newRow("the menu, opened and closed") << QStringList{"key", "Menu", "sleep", "0.3",
+                                                               "key", "Escape"};
+}
+
+// The clipboard and the selection belong to a program that never answers.
+// Pasting into the box asks it for nothing, so the window goes on at once:
+// a stroke right after the paste shows well within the time the window
+// would wait for an answer (five seconds each time).
+void Desktop::pasteNeverWaitsForTheClipboard()
+{
+    QFETCH(QStringList, paste);
+    STEP(startProgram(1));
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+    STEP(click(Edit1.center()));
+    XConnection hung;
+    QVERIFY2(hung.isOpen(), "cannot connect to the X server");
+    hung.ownSelectionWithoutAnswering("CLIPBOARD");
+    hung.ownSelectionWithoutAnswering("PRIMARY");
+
+    STEP(program_.xdo(paste));
+    const QList<QPoint> path = {{100, 200}, {400, 200}};
+    STEP(program_.dragOnSurface(path));
+    const QImage surface = program_.surfaceOnceDrawnAt({250, 200}, 2500);
+    QVERIFY2(ink::isDrawn(ink::rgbAt(surface, {250, 200})),
+             "the stroke after the paste did not show within 2.5 s");
 }
 
 QTEST_MAIN(Desktop)

@@ -45,6 +45,7 @@ private slots:
     void autoSizedLabelShowsWholeText_data();
     void autoSizedLabelShowsWholeText();
     void listItemsSitInTheirRows();
+    void boxTakesClicksWhereTheLabelReaches();
 
     void lineFollowsTheDrag();
     void stampsAreOutlinedAndFilledWhite_data();
@@ -366,6 +367,18 @@ void EndToEnd::listItemsSitInTheirRows()
     const QRect below(ListBox1.left() + 3, firstRow + 3 * ListItemHeight, 100,
                       ListBox1.bottom() - 3 - (firstRow + 3 * ListItemHeight));
     QVERIFY2(ink::inkBox(client, below, ink::isTextInk).isEmpty(), "text below the third row");
+}
+
+// "tlouštka:" reaches into the box's first column; the box lies above the
+// label there, as every control does, and a click there focuses it: the
+// Menu key then opens the box's menu.
+void EndToEnd::boxTakesClicksWhereTheLabelReaches()
+{
+    const int windows = visibleWindows();
+    STEP(program_.click(screenOfClient({Edit1.left(), Edit1.top() + Edit1.height() / 2})));
+    STEP(program_.xdo({"key", "Menu"}));
+    STEP(waitForVisibleWindows(windows + 1));
+    STEP(program_.xdo({"key", "Escape"}));
 }
 
 void EndToEnd::lineFollowsTheDrag()
