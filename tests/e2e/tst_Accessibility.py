@@ -80,17 +80,21 @@ class Accessibility(unittest.TestCase):
             pass
 
     def setUp(self):
+        self.start_program("C.UTF-8")
+
+    def start_program(self, language):
         self.config = tempfile.TemporaryDirectory()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL=language,
                    QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=self.config.name)
         self.program = subprocess.Popen([os.environ["KRESLIVO_BINARY"]], env=env)
-        self.addCleanup(self.stop_program)
+        self.addCleanup(self.stop_program, self.program, self.config)
         self.controls = wait_for(self.controls_of_window, "the window's controls")
 
-    def stop_program(self):
-        self.program.kill()
-        self.program.wait(timeout=10)
-        self.config.cleanup()
+    @staticmethod
+    def stop_program(program, config):
+        program.kill()
+        program.wait(timeout=10)
+        config.cleanup()
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -205,6 +209,40 @@ class Accessibility(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(thickness(), frozen, "the thickness changed after Ne")
 
+    def dialog(self):
+        """The program's dialog on the screen, or None: once closed, the
+        colour dialog is kept hidden for its next opening."""
+        app = self.application()
+        for i in range(app.childCount if app else 0):
+            window = app.getChildAtIndex(i)
+            if (window is not None and window.getRoleName() == "dialog"
+                    and window.getState().contains(pyatspi.STATE_SHOWING)):
+                return window
+        return None
+
+    def test_colour_dialog_speaks_the_users_language(self):
+        # The window's own texts stay Czech in any language; Qt's dialog
+        # follows the language, as on the desktop the window was made for.
+        cases = [("C.UTF-8", "Select Color", {"OK", "Cancel", "Add to Custom Colors"}),
+                 ("cs_CZ.UTF-8", "Vybrat barvu", {"OK", "Zrušit", "Přidat k uživatelem stanoveným barvám"})]
+        for language, title, buttons in cases:
+            with self.subTest(language=language):
+                self.stop_program(self.program, self.config)
+                self.start_program(language)
+                self.assertEqual([(c.getRoleName(), c.name) for c in self.controls],
+                                 [(role, name) for role, name, _ in CONTROLS])
+                x, y, width, height = self.extents(self.control("push button", "Změnit barvu"))
+                xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+                dialog = wait_for(self.dialog, "the colour dialog")
+                shown = {b.name for b in pyatspi.findAllDescendants(
+                    dialog, lambda a: a.getRoleName() == "push button")}
+                self.assertEqual(dialog.name, title)
+                self.assertLessEqual(buttons, shown)
+                # Keys reach the dialog once it is the active window.
+                wait_for(lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE),
+                         "the colour dialog to be active")
+                xdotool("key", "Escape")
+                wait_for(lambda: self.dialog() is None, "the colour dialog to close")
 
 if __name__ == "__main__":
     # pyatspi warns of its own deprecated calls on every use.
