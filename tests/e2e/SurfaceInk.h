@@ -105,6 +105,31 @@ inline int glyphCount(const QImage& image, const QRect& within)
     return runs;
 }
 
+// What breaks `image` up into blocks of scale x scale pixels of one colour
+// each, or an empty string: a picture enlarged as a whole has none.
+inline QString unevenBlock(const QImage& image, int scale)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint p(x, y), corner(x - x % scale, y - y % scale);
+            if (image.pixel(p) != image.pixel(corner))
+                return QStringLiteral("%1 at %2 in the block of %3 at %4")
+                    .arg(describe(rgbAt(image, p)), describe(p), describe(rgbAt(image, corner)),
+                         describe(corner));
+        }
+    return {};
+}
+
+// Each block's top-left pixel: the picture the blocks were enlarged from.
+inline QImage shrunk(const QImage& image, int scale)
+{
+    QImage small(image.size() / scale, image.format());
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            small.setPixel(x, y, image.pixel(x * scale, y * scale));
+    return small;
+}
+
 inline double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;

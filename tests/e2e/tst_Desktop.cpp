@@ -33,31 +33,6 @@ const char* const ScalingVariables[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACT
                                         "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI",
                                         "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"};
 
-// What breaks `image` up into blocks of scale x scale pixels of one colour
-// each, or an empty string.
-QString unevenBlock(const QImage& image, int scale)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QPoint p(x, y), corner(x - x % scale, y - y % scale);
-            if (image.pixel(p) != image.pixel(corner))
-                return QStringLiteral("%1 at %2 in the block of %3 at %4")
-                    .arg(describe(ink::rgbAt(image, p)), describe(p),
-                         describe(ink::rgbAt(image, corner)), describe(corner));
-        }
-    return {};
-}
-
-// Each block's top-left pixel: the picture the blocks were enlarged from.
-QImage shrunk(const QImage& image, int scale)
-{
-    QImage small(image.size() / scale, image.format());
-    for (int y = 0; y < small.height(); ++y)
-        for (int x = 0; x < small.width(); ++x)
-            small.setPixel(x, y, image.pixel(x * scale, y * scale));
-    return small;
-}
-
 // What the window showed once painted, at one scale.
 struct Shown {
     QRect geometry; // of the window, on the screen
@@ -259,10 +234,11 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
 {
     const QRect surface = scaled(SurfaceInClient, Doubled);
     const QImage twice = two_.client.copy(surface);
-    const QString uneven = unevenBlock(twice, Doubled);
+    const QString uneven = ink::unevenBlock(twice, Doubled);
     QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
     const QImage once = one_.client.copy(SurfaceInClient);
-    const std::optional<QPoint> changed = ink::firstDifference(shrunk(twice, Doubled), once);
+    const std::optional<QPoint> changed
+        = ink::firstDifference(ink::shrunk(twice, Doubled), once);
     QVERIFY2(!changed,
              qPrintable(QStringLiteral("the doubled surface's pixel %1 is not the one shown at "
                                        "scale 1")
@@ -286,10 +262,10 @@ void Desktop::scaledStrokeStaysSharp()
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
     STEP(program_.dragOnSurface(path));
     const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
-    const QString uneven = unevenBlock(surface, Doubled);
+    const QString uneven = ink::unevenBlock(surface, Doubled);
     QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
     const QString problem
-        = ink::lineProblem(shrunk(surface, Doubled), path, LineReach, {TitleArea});
+        = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

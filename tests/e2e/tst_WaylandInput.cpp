@@ -1,0 +1,643 @@
+// The program natively on Wayland, used as a user would: a headless sway
+// (wlroots) with a virtual pointer and keyboard, read back from sway's own
+// screenshots. The window starts tiled, as sway puts new windows; the rows
+// about the colour dialog float it, where a window can cover its dialog.
+// Each test function gets a fresh instance of the program.
+
+#include "ProgramOnScreen.h"
+#include "SurfaceInk.h"
+#include "Unit1Layout.h"
+#include "wayland/SwayDesktop.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+using ink::describe;
+
+namespace {
+
+constexpr QSize Screen{1280, 1024};
+constexpr int Doubled = 2;
+
+// The colour dialog's title, in the C locale the program runs in.
+const QString ColourDialog = QStringLiteral("Select Color");
+
+// A colour the colour dialog shows nowhere of its own (not a basic colour,
+// below the full value of its spectrum), far from black.
+constexpr QRgb Typed = qRgb(0x12, 0x34, 0xC8);
+// The dialog's preview of the chosen colour is a block of this many pixels
+// at least; its value bar may show the colour along one row at most.
+constexpr int PreviewPixels = 400;
+
+int pixelsOf(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += ink::rgbAt(image, {x, y}) == (colour | 0xFF000000) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class WaylandInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowKeepsItsSurfaceAndLayout_data();
+    void windowKeepsItsSurfaceAndLayout();
+    void lineFollowsTheDrag();
+    void stampsAreOutlinedAndFilledWhite_data();
+    void stampsAreOutlinedAndFilledWhite();
+    void burstOfMovesIsDrawnWhole();
+    void neFreezesTheThickness();
+    void wipeClearsTheSurface();
+    void colourDialogByKeyboardColoursTheNextStroke();
+    void dialogComesBackWhenItsWindowIsActivated_data();
+    void dialogComesBackWhenItsWindowIsActivated();
+    void closedByTheCompositorEndsQuietly();
+    void scaledOutputDoublesTheWindow();
+
+private:
+    bool startProgram(int scale = 1);
+    bool stopProgram();
+    bool waitUntilPainted();
+    // The program's windows: the main one in window_, the colour dialog, if
+    // open, in `dialog`.
+    bool findWindows(SwayWindow* dialog = nullptr);
+    bool setFloating(bool floating);
+
+    QPoint onClient(QPoint client) const { return window_.client.topLeft() + client; }
+    QPoint onSurface(QPoint surface) const
+    {
+        return onClient(SurfaceInClient.topLeft() + surface);
+    }
+    QImage clientShot() { return sway_.grab(window_.client); }
+    QImage surfaceOf(const QImage& client) const
+    {
+        return client.copy(scaled(SurfaceInClient, scale_));
+    }
+    // Polls screenshots of the window until `condition` holds; `shot` is the
+    // last one either way.
+    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                 int timeoutMs = 3000);
+    QImage settledShot();
+
+    bool clickClient(QPoint client) { return sway_.click(onClient(client)) && sway_.park(); }
+    bool dragOnSurface(const QList<QPoint>& path);
+    bool chooseTool(Tool tool);
+    bool setRandomMode(bool on);
+    bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
+    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
+    bool openColourDialog(SwayWindow* dialog);
+    bool waitUntilColourDialogCloses(const QString& closedBy);
+
+    bool fail(const QString& reason) { return sway_.fail(reason); }
+
+    SwayDesktop sway_;
+    QProcess program_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    SwayWindow window_;
+    int scale_ = 1;
+};
+
+// A driving step that can fail; the helper has put the reason in failure().
+#define STEP(expr) QVERIFY2((expr), qPrintable(sway_.failure()))
+
+void WaylandInput::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    for (const char* tool : {"sway", "swaymsg", "wtype", "grim", "setpriv"})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1 is missing: scripts/install-deps --tests installs it")
+                         .arg(tool)));
+    STEP(sway_.start(Screen));
+}
+
+void WaylandInput::init()
+{
+    STEP(startProgram());
+}
+
+void WaylandInput::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag())
+                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+        const QString name = QDir::current().filePath(
+            QStringLiteral("wayland-%1-%2.png").arg(QTest::currentTestFunction(), tag));
+        sway_.grab(QRect(QPoint(0, 0), Screen)).save(name);
+        qInfo("screen saved to %s\n%s\nsway said:\n%s", qPrintable(name),
+              qPrintable(consoleOutput(program_)), qPrintable(sway_.log()));
+    }
+    stopProgram();
+    if (scale_ != 1) {
+        sway_.swaymsg({"output", "HEADLESS-1", "mode",
+                       QStringLiteral("%1x%2").arg(Screen.width()).arg(Screen.height()), "scale",
+                       "1"});
+        scale_ = 1;
+    }
+}
+
+bool WaylandInput::startProgram(int scale)
+{
+    scale_ = scale;
+    configHome_ = std::make_unique<QTemporaryDir>();
+    if (!configHome_->isValid())
+        return fail("no configuration folder");
+    QProcessEnvironment env = sway_.clientEnvironment();
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    // The dialog is found by its English title.
+    env.insert("LC_ALL", "C.UTF-8");
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    if (!program_.waitForStarted())
+        return fail(program_.errorString());
+    QElapsedTimer waited;
+    waited.start();
+    while (!findWindows()) {
+        if (waited.elapsed() > 10000 || program_.state() != QProcess::Running)
+            return fail("the window never showed\n" + consoleOutput(program_));
+        QTest::qWait(50);
+    }
+    return sway_.park() && waitUntilPainted();
+}
+
+bool WaylandInput::stopProgram()
+{
+    program_.kill();
+    return program_.waitForFinished(5000);
+}
+
+// The window is shown before it is painted: wait for every text.
+bool WaylandInput::waitUntilPainted()
+{
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                for (const TextArea& area : TextAreas)
+                    if (ink::inkBox(s, scaled(area.rect, scale_), ink::isTextInk).isEmpty())
+                        return false;
+                return true;
+            },
+            &shot, 10000))
+        return true;
+    return fail("the window was never painted whole");
+}
+
+bool WaylandInput::findWindows(SwayWindow* dialog)
+{
+    bool mainFound = false, dialogFound = false;
+    for (const SwayWindow& w : sway_.windowsOf(program_.processId())) {
+        if (w.title == QLatin1String(Unit1Layout::Caption)) {
+            window_ = w;
+            mainFound = true;
+        } else if (dialog && w.title == ColourDialog) {
+            *dialog = w;
+            dialogFound = true;
+        }
+    }
+    return mainFound && (!dialog || dialogFound);
+}
+
+bool WaylandInput::setFloating(bool floating)
+{
+    const QString criteria = QStringLiteral("[con_id=%1]").arg(window_.id);
+    if (!sway_.swaymsg({criteria, "floating", floating ? "enable" : "disable"}))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!findWindows() || window_.floating != floating) {
+        if (waited.elapsed() > 5000)
+            return fail("the window did not change to floating or back");
+        QTest::qWait(50);
+    }
+    return waitUntilPainted();
+}
+
+bool WaylandInput::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                           int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = clientShot();
+        if (!shot->isNull() && condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+// Two screenshots in a row, 100 ms apart, that are equal.
+QImage WaylandInput::settledShot()
+{
+    QImage previous = clientShot();
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(100);
+        QImage current = clientShot();
+        if (current == previous)
+            return current;
+        previous = current;
+    }
+    return previous;
+}
+
+// Sent in one write, which keeps bursts within what sway passes on without
+// pacing (qt-notes: up to 500 moves).
+bool WaylandInput::dragOnSurface(const QList<QPoint>& path)
+{
+    QList<QPoint> onScreen;
+    for (QPoint p : path)
+        onScreen << onSurface(p);
+    return sway_.drag(onScreen) && sway_.park();
+}
+
+bool WaylandInput::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return clickClient(
+        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+}
+
+// Clicks "Ano" or "Ne" and waits for its dot.
+bool WaylandInput::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!clickClient(indicator.center()))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(s, scaled(indicator, scale_), ink::isTextInk).isEmpty();
+            },
+            &shot))
+        return true;
+    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
+}
+
+QImage WaylandInput::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
+{
+    QImage shot;
+    waitFor(
+        [&](const QImage& s) {
+            return ink::isDrawn(ink::rgbAt(surfaceOf(s), surfacePoint * scale_));
+        },
+        &shot, timeoutMs);
+    return surfaceOf(shot);
+}
+
+// Clicks "Změnit barvu" and waits until the dialog has the keyboard.
+bool WaylandInput::openColourDialog(SwayWindow* dialog)
+{
+    if (!clickClient(Button1.center()))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!findWindows(dialog) || !dialog->focused) {
+        if (waited.elapsed() > 5000)
+            return fail("the colour dialog never got the keyboard");
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+bool WaylandInput::waitUntilColourDialogCloses(const QString& closedBy)
+{
+    SwayWindow dialog;
+    QElapsedTimer waited;
+    waited.start();
+    while (findWindows(&dialog)) {
+        if (waited.elapsed() > 5000)
+            return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void WaylandInput::windowKeepsItsSurfaceAndLayout_data()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("tiled, as big as the output") << false << Screen;
+    QTest::newRow("floating, as designed") << true << ClientSize;
+}
+
+// Whatever size sway gives the window, the surface keeps its own size and
+// place, white but for the title, with the window's background around it,
+// and each control's text shows where it is laid out.
+void WaylandInput::windowKeepsItsSurfaceAndLayout()
+{
+    QFETCH(bool, floating);
+    QFETCH(QSize, size);
+    if (floating)
+        STEP(setFloating(true));
+    QCOMPARE(window_.client.size(), size);
+
+    const QImage client = clientShot();
+    const QImage surface = surfaceOf(client);
+    const std::optional<QPoint> drawn = ink::drawnOutside(surface, {TitleArea});
+    QVERIFY2(!drawn, qPrintable(QStringLiteral("the surface is drawn at %1 at start")
+                                    .arg(describe(drawn.value_or(QPoint())))));
+    const QRgb background = ink::rgbAt(client, {865, 635});
+    // The window's far corner too, clear of the parked cursor.
+    QList<QPoint> beyond = aroundSurface();
+    beyond << QPoint(size.width() - 40, size.height() - 40);
+    for (QPoint p : beyond)
+        QVERIFY2(ink::rgbAt(client, p) == background,
+                 qPrintable(QStringLiteral("%1 at client %2, not the window's background %3")
+                                .arg(describe(ink::rgbAt(client, p)), describe(p),
+                                     describe(background))));
+    for (const TextArea& area : TextAreas)
+        QVERIFY2(!ink::inkBox(client, area.rect, ink::isTextInk).isEmpty(),
+                 qPrintable(QStringLiteral("no \"%1\" where it is laid out").arg(area.name)));
+}
+
+void WaylandInput::lineFollowsTheDrag()
+{
+    STEP(chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
+    STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void WaylandInput::stampsAreOutlinedAndFilledWhite_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ink::Shape>("shape");
+    QTest::newRow("ctverce") << Tool::Squares << ink::Shape::Square;
+    QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
+}
+
+// The random pen's thickness is read back from the stamps' size; thickness
+// 0 stamps nothing, so then another pen is drawn. Stamps apart show their
+// outline; stamps closer than their size cover the ones before with white.
+void WaylandInput::stampsAreOutlinedAndFilledWhite()
+{
+    QFETCH(Tool, tool);
+    QFETCH(ink::Shape, shape);
+    STEP(chooseToolWithSteadyPen(tool));
+
+    const QPoint press(40, 60);
+    QList<QPoint> apart = {press};
+    for (int i = 1; i <= 4; ++i)
+        apart << press + QPoint(90 * i, 0);
+    QImage surface;
+    int thickness = 0;
+    for (int tries = 0; tries < 6 && thickness == 0; ++tries) {
+        if (tries > 0) {
+            STEP(setRandomMode(true));
+            QTest::qWait(300);
+            STEP(setRandomMode(false));
+            STEP(clickClient(Button2.center()));
+        }
+        STEP(dragOnSurface(apart));
+        QImage shot;
+        waitFor(
+            [&](const QImage& s) {
+                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
+            },
+            &shot, 1000);
+        surface = surfaceOf(shot);
+        thickness = ink::readStamp(surface, apart[1]).thickness;
+    }
+    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
+
+    const QRgb colour = ink::readStamp(surface, apart[1]).colour;
+    for (qsizetype i = 1; i < apart.size(); ++i) {
+        const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    const int step = thickness + 1;
+    QList<QPoint> overlapping = {{40, 200}};
+    for (int i = 1; i <= 3; ++i)
+        overlapping << overlapping.first() + QPoint(step, step) * i;
+    STEP(dragOnSurface(overlapping));
+    const QPoint lastCorner = overlapping.last();
+    const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
+                              QSize(3, 3));
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [&](const QImage& s) {
+                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
+                 },
+                 &shot),
+             "the overlapping stamps never showed");
+    const std::optional<QPoint> covered
+        = ink::drawnInsideStamp(surfaceOf(shot), lastCorner, thickness);
+    QVERIFY2(!covered,
+             qPrintable(QStringLiteral("inside the last stamp at %1, an older outline shows at %2")
+                            .arg(describe(lastCorner), describe(covered.value_or(QPoint())))));
+}
+
+// A zigzag between two rows, sent at once: a vertex merged into a later move
+// would be skipped, and stay white.
+void WaylandInput::burstOfMovesIsDrawnWhole()
+{
+    STEP(chooseToolWithSteadyPen(Tool::Line));
+    const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
+    const int perBand = 138;
+    QList<QPoint> zigzag;
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < perBand; ++i) {
+            const int column = band % 2 == 0 ? i : perBand - 1 - i;
+            zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
+        }
+    STEP(dragOnSurface(zigzag));
+
+    const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
+    QList<QPoint> missing;
+    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
+        if (!ink::isDrawn(ink::rgbAt(surface, zigzag[i])))
+            missing << zigzag[i];
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 vertices skipped, the first at %3")
+                            .arg(missing.size())
+                            .arg(zigzag.size() - 1)
+                            .arg(describe(missing.value(0)))));
+}
+
+// Random mode, on at start, writes a new digit in the box ten times a
+// second; "Ne" freezes it.
+void WaylandInput::neFreezesTheThickness()
+{
+    const QRect text = Edit1.adjusted(3, 3, -3, -3);
+    QImage shot;
+    QVERIFY2(waitFor([&](const QImage& s) { return ink::glyphCount(s, text) == 1; }, &shot, 1500),
+             "random mode wrote no single digit in the box");
+    const QImage first = shot.copy(Edit1);
+    QVERIFY2(waitFor([&](const QImage& s) { return s.copy(Edit1) != first; }, &shot, 2000),
+             "the thickness did not change in random mode");
+
+    STEP(setRandomMode(false));
+    const QImage frozen = settledShot().copy(Edit1);
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(100);
+        QVERIFY2(clientShot().copy(Edit1) == frozen, "the thickness changed after \"Ne\"");
+    }
+}
+
+// The wipe leaves the surface white inside a frame in the pen's colour and
+// width, and writes the title again.
+void WaylandInput::wipeClearsTheSurface()
+{
+    STEP(chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
+    STEP(dragOnSurface(path));
+    QVERIFY2(ink::isDrawn(ink::rgbAt(surfaceOnceDrawnAt(path[1]), path[1])), "nothing drawn");
+
+    STEP(clickClient(Button2.center()));
+    const int frame = int(LineReach);
+    const QRect inside
+        = QRect(QPoint(0, 0), SurfaceInClient.size()).adjusted(frame, frame, -frame, -frame);
+    const auto drawnInside = [&](const QImage& client) {
+        return ink::drawnOutside(surfaceOf(client).copy(inside),
+                                 {TitleArea.translated(-inside.topLeft())});
+    };
+    QImage shot;
+    const bool wiped = waitFor([&](const QImage& s) { return !drawnInside(s); }, &shot);
+    QVERIFY2(wiped, qPrintable(QStringLiteral("still drawn at %1 after the wipe")
+                                   .arg(describe(drawnInside(shot).value_or(QPoint())
+                                                 + inside.topLeft()))));
+    QVERIFY2(!ink::inkBox(surfaceOf(shot), TitleArea, ink::isTextInk).isEmpty(),
+             "no title after the wipe");
+}
+
+// Alt+H takes the keyboard to the dialog's HTML box; the colour typed there
+// shows in the dialog at once, and Return makes it the pen's.
+void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
+{
+    STEP(setFloating(true));
+    STEP(setRandomMode(false));
+    SwayWindow dialog;
+    STEP(openColourDialog(&dialog));
+    STEP(sway_.park());
+    QCOMPARE(pixelsOf(sway_.grab(dialog.client), Typed), 0);
+
+    STEP(sway_.type({"-M", "alt", "h", "-m", "alt"}));
+    STEP(sway_.type({describe(Typed)}));
+    QElapsedTimer waited;
+    waited.start();
+    int shown = 0;
+    while ((shown = pixelsOf(sway_.grab(dialog.client), Typed)) < PreviewPixels
+           && waited.elapsed() < 3000)
+        QTest::qWait(50);
+    QVERIFY2(shown >= PreviewPixels,
+             qPrintable(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
+                            .arg(shown)
+                            .arg(describe(Typed))));
+    STEP(sway_.type({"-k", "Return"}));
+    STEP(waitUntilColourDialogCloses("Return"));
+
+    STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
+    STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, Typed);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void WaylandInput::dialogComesBackWhenItsWindowIsActivated_data()
+{
+    // sway's choice of what an activation request does: "smart" grants it
+    // for a window on a visible workspace, "urgent" (its default) only
+    // marks the window.
+    QTest::addColumn<QString>("policy");
+    QTest::newRow("sway grants activation") << "smart";
+    QTest::newRow("sway's default: urgency") << "urgent";
+}
+
+// A click on the blocked window of a floating pair raises that window over
+// the dialog and gives it the keyboard; the dialog asks for it back at once.
+// sway 1.7 hands a granted activation the keyboard but leaves the stacking
+// as it is, so the dialog stays under the window: the keys are what shows
+// that it came back.
+void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
+{
+    QFETCH(QString, policy);
+    STEP(sway_.swaymsg({"focus_on_window_activation", policy}));
+    STEP(setFloating(true));
+    SwayWindow dialog;
+    STEP(openColourDialog(&dialog));
+
+    const QPoint beside = onSurface({40, 40});
+    QVERIFY2(!dialog.client.contains(beside),
+             qPrintable(QStringLiteral("the dialog at %1 covers the window's surface at %2")
+                            .arg(describe(dialog.client), describe(beside))));
+    STEP(sway_.click(beside));
+    STEP(sway_.park());
+
+    const auto holds = [&](const std::function<bool()>& condition) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition() && waited.elapsed() < 3000)
+            QTest::qWait(50);
+        return condition();
+    };
+    if (policy == QLatin1String("urgent")) {
+        QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.urgent; }),
+                 "the dialog did not ask to be activated");
+        return;
+    }
+    QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.focused; }),
+             "the dialog did not get the keyboard back");
+    STEP(sway_.type({"-k", "Escape"}));
+    STEP(waitUntilColourDialogCloses("Escape"));
+}
+
+// Ordinary use, then sway closes the window as its kill command or a close
+// button does: the program ends with 0 and has written nothing.
+void WaylandInput::closedByTheCompositorEndsQuietly()
+{
+    STEP(chooseToolWithSteadyPen(Tool::Squares));
+    STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+    STEP(setRandomMode(true));
+    STEP(sway_.swaymsg({QStringLiteral("[con_id=%1]").arg(window_.id), "kill"}));
+    const QString fault = faultInEnding(program_);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// On an output of scale 2 the window is drawn at twice its size: the surface
+// is its own pixels doubled, and a stroke lands where the pointer went.
+void WaylandInput::scaledOutputDoublesTheWindow()
+{
+    stopProgram();
+    STEP(sway_.swaymsg({"output", "HEADLESS-1", "mode",
+                        QStringLiteral("%1x%2")
+                            .arg(Screen.width() * Doubled)
+                            .arg(Screen.height() * Doubled),
+                        "scale", QString::number(Doubled)}));
+    STEP(startProgram(Doubled));
+    QCOMPARE(window_.client.size(), Screen);
+    QCOMPARE(clientShot().size(), Screen * Doubled);
+
+    STEP(chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
+    STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString uneven = ink::unevenBlock(surface, Doubled);
+    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
+    const QString problem
+        = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+QTEST_GUILESS_MAIN(WaylandInput)
+#include "tst_WaylandInput.moc"

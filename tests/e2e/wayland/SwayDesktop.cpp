@@ -1,0 +1,268 @@
+#include "SwayDesktop.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Where nobody, whom sway runs as under root, may go.
+constexpr uid_t Nobody = 65534;
+
+// Near the output's bottom right corner the cursor stays clear of a floating
+// window, which sway puts in the middle, and of a tiled one's controls,
+// which stay at its top left.
+constexpr QPoint ParkedFromCorner{10, 14};
+
+QString swayConfig(QSize screen)
+{
+    // No Xwayland: it would take an X display of the other tests. Without
+    // borders a tiled window covers the whole output.
+    return QStringLiteral("xwayland disable\n"
+                          "output HEADLESS-1 mode %1x%2 position 0,0\n"
+                          "default_border none\n")
+        .arg(screen.width())
+        .arg(screen.height());
+}
+
+QRect rectOf(const QJsonValue& value)
+{
+    const QJsonObject r = value.toObject();
+    return QRect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+}
+
+void collectWindows(const QJsonObject& node, qint64 pid, bool floating, QList<SwayWindow>* found)
+{
+    if (node["pid"].toInteger() == pid) {
+        const QRect outer = rectOf(node["rect"]);
+        const QRect inner = rectOf(node["window_rect"]);
+        found->append({node["id"].toInteger(), node["name"].toString(),
+                       QRect(outer.topLeft() + inner.topLeft(), inner.size()), floating,
+                       node["focused"].toBool(), node["urgent"].toBool()});
+    }
+    for (const QJsonValue& child : node["nodes"].toArray())
+        collectWindows(child.toObject(), pid, floating, found);
+    for (const QJsonValue& child : node["floating_nodes"].toArray())
+        collectWindows(child.toObject(), pid, true, found);
+}
+
+} // namespace
+
+SwayDesktop::~SwayDesktop()
+{
+    for (QProcess* process : {&pointer_, &keyboard_, &sway_}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+}
+
+bool SwayDesktop::start(QSize screen)
+{
+    if (!root_.isValid())
+        return fail("no temporary folder");
+    const bool asRoot = geteuid() == 0;
+    swayRuntime_ = root_.filePath("sway");
+    clientRuntime_ = root_.filePath("client");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QDir().mkdir(swayRuntime_) || !QDir().mkdir(clientRuntime_)
+        || !QFile::setPermissions(swayRuntime_, ownerOnly)
+        || !QFile::setPermissions(clientRuntime_, ownerOnly)
+        || !QFile::setPermissions(root_.path(), ownerOnly | QFileDevice::ExeGroup
+                                                    | QFileDevice::ExeOther))
+        return fail("cannot make the runtime folders");
+    if (asRoot && chown(qPrintable(swayRuntime_), Nobody, Nobody) != 0)
+        return fail("cannot hand sway's runtime folder to nobody");
+    const QString config = root_.filePath("sway.conf");
+    QFile configFile(config);
+    if (!configFile.open(QIODevice::WriteOnly)
+        || configFile.write(swayConfig(screen).toUtf8()) < 0)
+        return fail("cannot write sway's configuration");
+    configFile.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "I3SOCK"})
+        env.remove(variable);
+    env.insert("XDG_RUNTIME_DIR", swayRuntime_);
+    env.insert("WLR_BACKENDS", "headless");
+    env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+    env.insert("WLR_RENDERER", "pixman");
+    sway_.setProcessEnvironment(env);
+    sway_.setProcessChannelMode(QProcess::MergedChannels);
+    if (asRoot)
+        sway_.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c",
+                                config});
+    else
+        sway_.start("sway", {"-c", config});
+    if (!sway_.waitForStarted())
+        return fail("sway did not start: " + sway_.errorString());
+
+    // sway names its sockets itself.
+    QElapsedTimer waited;
+    waited.start();
+    const QDir folder(swayRuntime_);
+    while (socket_.isEmpty() || ipcSocket_.isEmpty()) {
+        if (waited.elapsed() > 10000 || sway_.state() == QProcess::NotRunning)
+            return fail("sway opened no sockets:\n" + log());
+        QTest::qWait(50);
+        const QStringList wayland = folder.entryList({"wayland-*"}, QDir::System);
+        for (const QString& name : wayland)
+            if (!name.endsWith(".lock"))
+                socket_ = folder.filePath(name);
+        const QStringList ipc = folder.entryList({"sway-ipc.*.sock"}, QDir::System);
+        if (!ipc.isEmpty())
+            ipcSocket_ = folder.filePath(ipc.first());
+    }
+    if (!swaymsg({"-t", "get_version"}))
+        return false;
+
+    // One keyboard kept for the whole run: each wtype adds one of its own,
+    // and with no other on the seat, keys race its coming and going.
+    keyboard_.setProcessEnvironment(clientEnvironment());
+    keyboard_.start("wtype", {"-s", "3600000"});
+    pointer_.setProcessEnvironment(clientEnvironment());
+    pointer_.start(KRESLIVO_VIRTUAL_POINTER,
+                   {QString::number(screen.width()), QString::number(screen.height())});
+    if (!keyboard_.waitForStarted() || !pointer_.waitForStarted())
+        return fail("the virtual keyboard or pointer did not start");
+    return pointer({});
+}
+
+QString SwayDesktop::log()
+{
+    swayLog_ += sway_.readAll();
+    return QString::fromLocal8Bit(swayLog_);
+}
+
+QProcessEnvironment SwayDesktop::clientEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("XDG_RUNTIME_DIR", clientRuntime_);
+    env.insert("WAYLAND_DISPLAY", socket_);
+    env.insert("SWAYSOCK", ipcSocket_);
+    return env;
+}
+
+bool SwayDesktop::run(const QString& program, const QStringList& args, QByteArray* out)
+{
+    QProcess process;
+    process.setProcessEnvironment(clientEnvironment());
+    process.start(program, args);
+    const bool finished = process.waitForFinished(10000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (out)
+        *out = process.readAllStandardOutput();
+    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    return fail(QStringLiteral("%1 %2 %3: %4")
+                    .arg(program, args.join(' '), finished ? "failed" : "timed out",
+                         QString::fromLocal8Bit(process.readAllStandardError())));
+}
+
+bool SwayDesktop::swaymsg(const QStringList& args, QByteArray* reply)
+{
+    return run("swaymsg", args, reply);
+}
+
+QList<SwayWindow> SwayDesktop::windowsOf(qint64 pid)
+{
+    QByteArray tree;
+    QList<SwayWindow> found;
+    if (swaymsg({"-t", "get_tree"}, &tree))
+        collectWindows(QJsonDocument::fromJson(tree).object(), pid, false, &found);
+    return found;
+}
+
+bool SwayDesktop::pointer(const QStringList& commands)
+{
+    const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
+    if (pointer_.write(lines) != lines.size())
+        return fail("cannot write to the pointer");
+    QElapsedTimer waited;
+    waited.start();
+    while (!pointer_.canReadLine()) {
+        if (pointer_.state() == QProcess::NotRunning || waited.elapsed() > 10000)
+            return fail("the pointer did not answer: "
+                        + QString::fromLocal8Bit(pointer_.readAllStandardError()));
+        pointer_.waitForReadyRead(100);
+    }
+    pointer_.readLine();
+    return true;
+}
+
+namespace {
+
+QString moveCommand(QPoint p)
+{
+    return QStringLiteral("move %1 %2").arg(p.x()).arg(p.y());
+}
+
+} // namespace
+
+bool SwayDesktop::moveTo(QPoint p)
+{
+    return pointer({moveCommand(p)});
+}
+
+bool SwayDesktop::click(QPoint p, int button)
+{
+    const QString b = QString::number(button);
+    return pointer({moveCommand(p), "press " + b, "release " + b});
+}
+
+bool SwayDesktop::drag(const QList<QPoint>& path, int button)
+{
+    const QString b = QString::number(button);
+    QStringList commands = {moveCommand(path.first()), "press " + b};
+    for (QPoint p : path.mid(1))
+        commands << moveCommand(p);
+    commands << "release " + b;
+    return pointer(commands);
+}
+
+bool SwayDesktop::park()
+{
+    QByteArray outputs;
+    if (!swaymsg({"-t", "get_outputs"}, &outputs))
+        return false;
+    const QRect layout = rectOf(QJsonDocument::fromJson(outputs).array().first()["rect"]);
+    return moveTo(layout.bottomRight() - ParkedFromCorner);
+}
+
+bool SwayDesktop::type(const QStringList& args)
+{
+    return run("wtype", args);
+}
+
+QImage SwayDesktop::grab(const QRect& area)
+{
+    QByteArray ppm;
+    const QString geometry = QStringLiteral("%1,%2 %3x%4")
+                                 .arg(area.x())
+                                 .arg(area.y())
+                                 .arg(area.width())
+                                 .arg(area.height());
+    if (!run("grim", {"-t", "ppm", "-g", geometry, "-"}, &ppm))
+        return {};
+    return QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+bool SwayDesktop::fail(const QString& reason)
+{
+    failure_ = reason;
+    return false;
+}

@@ -1,0 +1,143 @@
+// A pointer device for the end-to-end tests on wlroots compositors (sway),
+// whose IPC can click but not drag. It reads commands from standard input,
+// one a line, and sends each to the compositor at once:
+//   move X Y       the pointer to X,Y of the area given on the command line
+//   press B        button B down: 1 left, 2 middle, 3 right
+//   release B      button B up
+//   sync           answers "synced" once the compositor has handled all
+//                  that came before
+// It ends at the end of its input, and the device goes with it.
+//
+// usage: virtual_pointer WIDTH HEIGHT   (the outputs' layout, in its own units)
+
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+[[noreturn]] void die(const std::string& why)
+{
+    std::fprintf(stderr, "virtual_pointer: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// Sends what is queued. The compositor may read more slowly than a burst
+// comes: then the socket is full, and the rest waits until it has room.
+void flush(wl_display* display)
+{
+    while (wl_display_flush(display) < 0) {
+        if (errno != EAGAIN)
+            die(std::string("lost the compositor: ") + std::strerror(errno));
+        pollfd socket{wl_display_get_fd(display), POLLOUT, 0};
+        if (poll(&socket, 1, -1) < 0 && errno != EINTR)
+            die(std::string("poll: ") + std::strerror(errno));
+    }
+}
+
+uint32_t now()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint32_t buttonCode(int button)
+{
+    switch (button) {
+    case 1:
+        return BTN_LEFT;
+    case 2:
+        return BTN_MIDDLE;
+    case 3:
+        return BTN_RIGHT;
+    }
+    die("no button " + std::to_string(button));
+}
+
+void announce(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t /*version*/)
+{
+    if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
+        *static_cast<zwlr_virtual_pointer_manager_v1**>(data)
+            = static_cast<zwlr_virtual_pointer_manager_v1*>(
+                wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+}
+
+void withdraw(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener registryListener{announce, withdraw};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        die("usage: virtual_pointer WIDTH HEIGHT");
+    const uint32_t width = uint32_t(std::strtoul(argv[1], nullptr, 10));
+    const uint32_t height = uint32_t(std::strtoul(argv[2], nullptr, 10));
+    if (width == 0 || height == 0)
+        die("the area must not be empty");
+
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        die("cannot connect to the compositor named in WAYLAND_DISPLAY");
+    zwlr_virtual_pointer_manager_v1* manager = nullptr;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &manager);
+    wl_display_roundtrip(display);
+    if (!manager)
+        die("the compositor offers no virtual pointers");
+    zwlr_virtual_pointer_v1* pointer
+        = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, nullptr);
+    flush(display);
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "move") {
+            uint32_t x = 0, y = 0;
+            if (!(words >> x >> y))
+                die("move needs X and Y: " + line);
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), x, y, width, height);
+        } else if (command == "press" || command == "release") {
+            int button = 0;
+            if (!(words >> button))
+                die(command + " needs a button: " + line);
+            zwlr_virtual_pointer_v1_button(pointer, now(), buttonCode(button),
+                                           command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                              : WL_POINTER_BUTTON_STATE_RELEASED);
+        } else if (command == "sync") {
+            if (wl_display_roundtrip(display) < 0)
+                die("lost the compositor");
+            std::cout << "synced" << std::endl;
+            continue;
+        } else if (!command.empty()) {
+            die("unknown command: " + line);
+        } else {
+            continue;
+        }
+        flush(display);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        flush(display);
+    }
+
+    zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    wl_registry_destroy(registry);
+    wl_display_roundtrip(display);
+    wl_display_disconnect(display);
+    return 0;
+}
