@@ -36,6 +36,7 @@ private slots:
 
     void frameLandsWhereDesigned();
     void strokeIsDrawn();
+    void penIsLiftedByADesktopSwitch();
     void colourDialogIsTransientAndModal();
     void managersStateIsKeptThenRestored_data();
     void managersStateIsKeptThenRestored();
@@ -47,6 +48,9 @@ private:
     xcb_window_t window() const { return program_.windowId().toUInt(); }
     QPoint screenOfClient(QPoint client);
     bool clickClient(QPoint client);
+    QPoint screenOfSurface(QPoint surface);
+    QImage surfaceOnScreen();
+    bool waitUntilShown(bool shown);
     bool wmctrl(const QStringList& args);
     // As a script does it. The size is given as it is: fluxbox reads "keep
     // the size" (-1) as the frame's height, and grows any window by its
@@ -100,6 +104,29 @@ QPoint WindowManagers::screenOfClient(QPoint client)
 }
 
 bool WindowManagers::clickClient(QPoint client) { return program_.click(screenOfClient(client)); }
+
+QPoint WindowManagers::screenOfSurface(QPoint surface)
+{
+    return screenOfClient(SurfaceInClient.topLeft() + surface);
+}
+
+QImage WindowManagers::surfaceOnScreen()
+{
+    return grab().copy(SurfaceInClient.translated(x_.clientRect(window()).topLeft()));
+}
+
+bool WindowManagers::waitUntilShown(bool shown)
+{
+    const auto isShown = [&] {
+        QProcess search; // fails when it finds nothing
+        search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                                 QString::number(program_.process().processId()), "--name",
+                                 "^Form1$"});
+        return search.waitForFinished(5000) && (search.exitCode() == 0) == shown;
+    };
+    return waitUntil(isShown)
+        || program_.fail(QStringLiteral("the window was never %1").arg(shown ? "shown" : "hidden"));
+}
 
 bool WindowManagers::wmctrl(const QStringList& args)
 {
@@ -212,6 +239,41 @@ void WindowManagers::strokeIsDrawn()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
+// openbox's Ctrl+Alt+Right switches to the next desktop in the middle of a
+// stroke, and the release happens there; back on the window's desktop,
+// moving the bare pointer over the surface draws nothing.
+void WindowManagers::penIsLiftedByADesktopSwitch()
+{
+    if (manager_ != "openbox")
+        QSKIP("the desktop is switched with openbox's own keys");
+    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
+    STEP(clickClient(indicator.center()));
+    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
+
+    STEP(program_.xdo(moveArgs(screenOfSurface({100, 100})) << "mousedown" << "1"
+                      << moveArgs(screenOfSurface({200, 100}))));
+    STEP(program_.xdo({"key", "ctrl+alt+Right"}));
+    STEP(waitUntilShown(false));
+    STEP(program_.xdo({"mouseup", "1"}));
+    STEP(program_.xdo({"key", "ctrl+alt+Left"}));
+    STEP(waitUntilShown(true));
+
+    // Right of the earlier test's stroke, which ends at x = 420, and above
+    // where openbox shows the desktop's name for a moment. Qt then
+    // drops the next presses (it still counts the button as held), so no
+    // stroke can mark when the moves have been handled: the area must stay
+    // clean for a while instead.
+    const QRect untouched(480, 140, 340, 180);
+    for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)})
+        STEP(program_.xdo(moveArgs(screenOfSurface(p))));
+    QRect drawn;
+    QVERIFY2(staysFor([&] {
+                 drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
+                 return drawn.isEmpty();
+             }),
+             qPrintable(QStringLiteral("the bare pointer drew at %1").arg(describe(drawn))));
+}
+
 // The manager is told that the dialog belongs to the window and blocks it,
 // and places it over the window.
 void WindowManagers::colourDialogIsTransientAndModal()
@@ -233,10 +295,21 @@ void WindowManagers::colourDialogIsTransientAndModal()
     QCOMPARE(*reinterpret_cast<const quint32*>(owner.constData()), quint32(window()));
     QVERIFY2(x_.states(dialog).contains("MODAL"),
         qPrintable("the dialog's state is [" + x_.states(dialog).join(' ') + "]"));
-    const QPoint offCentre = x_.outerFrame(dialog).center() - x_.outerFrame(window()).center();
+    // metacity and mutter place a transient dialog "visually centred", by
+    // their client areas: of the height the window has to spare, a third
+    // above the dialog and two thirds below. The others centre its frame.
+    const bool thirdAbove = manager_ == "metacity" || manager_ == "mutter";
+    const QRect over = thirdAbove ? x_.clientRect(window()) : x_.outerFrame(window());
+    const QRect placed = thirdAbove ? x_.clientRect(dialog) : x_.outerFrame(dialog);
+    QPoint middle = over.center();
+    if (thirdAbove)
+        middle.setY(over.top() + (over.height() - placed.height()) / 3 + placed.height() / 2);
+    const QPoint offCentre = placed.center() - middle;
     QVERIFY2(offCentre.manhattanLength() <= 40,
-        qPrintable(QStringLiteral("the dialog at %1 is not over the middle of the window at %2")
-                       .arg(describe(x_.outerFrame(dialog)), describe(x_.outerFrame(window())))));
+        qPrintable(QStringLiteral("the dialog at %1 is %2 off where %3 places it over the window "
+                                  "at %4")
+                       .arg(describe(x_.outerFrame(dialog)), describe(offCentre), manager_,
+                           describe(x_.outerFrame(window())))));
 }
 
 bool WindowManagers::hasStates(const QByteArrayList& states)
