@@ -241,7 +241,8 @@ void WindowManagers::strokeIsDrawn()
 
 // openbox's Ctrl+Alt+Right switches to the next desktop in the middle of a
 // stroke, and the release happens there; back on the window's desktop,
-// moving the bare pointer over the surface draws nothing.
+// moving the bare pointer over the surface draws nothing, and a new stroke
+// draws as before.
 void WindowManagers::penIsLiftedByADesktopSwitch()
 {
     if (manager_ != "openbox")
@@ -259,18 +260,17 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
     STEP(waitUntilShown(true));
 
     // Right of the earlier test's stroke, which ends at x = 420, and above
-    // where openbox shows the desktop's name for a moment. Qt then
-    // drops the next presses (it still counts the button as held), so no
-    // stroke can mark when the moves have been handled: the area must stay
-    // clean for a while instead.
+    // where openbox shows the desktop's name for a moment, in the middle of
+    // the screen; the new stroke left of both.
     const QRect untouched(480, 140, 340, 180);
     for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)})
         STEP(program_.xdo(moveArgs(screenOfSurface(p))));
-    QRect drawn;
-    QVERIFY2(staysFor([&] {
-                 drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
-                 return drawn.isEmpty();
-             }),
+    const QPoint markerFrom(60, 250), markerTo(200, 250);
+    STEP(dragSlowly({screenOfSurface(markerFrom), screenOfSurface(markerTo)}));
+    QVERIFY2(waitUntil([&] { return ink::isDrawn(ink::rgbAt(surfaceOnScreen(), {130, 250})); }),
+             "the stroke after the switch was never drawn");
+    const QRect drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
+    QVERIFY2(drawn.isEmpty(),
              qPrintable(QStringLiteral("the bare pointer drew at %1").arg(describe(drawn))));
 }
 
