@@ -295,10 +295,11 @@ void WindowManagers::colourDialogIsTransientAndModal()
     QCOMPARE(*reinterpret_cast<const quint32*>(owner.constData()), quint32(window()));
     QVERIFY2(x_.states(dialog).contains("MODAL"),
         qPrintable("the dialog's state is [" + x_.states(dialog).join(' ') + "]"));
-    // metacity and mutter place a transient dialog "visually centred", by
-    // their client areas: of the height the window has to spare, a third
-    // above the dialog and two thirds below. The others centre its frame.
-    const bool thirdAbove = manager_ == "metacity" || manager_ == "mutter";
+    // metacity, mutter and kwin_x11 place a transient dialog themselves,
+    // "visually centred" by the client areas: of the height the window has
+    // to spare, a third above the dialog and two thirds below. The others
+    // keep the place Qt gives it, centred frame on frame.
+    const bool thirdAbove = manager_ == "metacity" || manager_ == "mutter" || manager_ == "kwin_x11";
     const QRect over = thirdAbove ? x_.clientRect(window()) : x_.outerFrame(window());
     const QRect placed = thirdAbove ? x_.clientRect(dialog) : x_.outerFrame(dialog);
     QPoint middle = over.center();
