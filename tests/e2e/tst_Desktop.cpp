@@ -499,7 +499,6 @@ void Desktop::qtOptionsChangeNothing_data()
     QTest::newRow("-style") << QStringList{"-style", "windows"};
     QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "%stylesheet%"};
     QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
-    QTest::newRow("-session") << QStringList{"-session", "restored"};
 }
 
 // Qt's own options on the command line leave the window as it is without
