@@ -208,6 +208,32 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
     return surfaceOf(shot, scale_);
 }
 
+int ProgramOnScreen::visibleWindows()
+{
+    QProcess search;
+    search.start("xdotool",
+                 {"search", "--onlyvisible", "--pid", QString::number(process_.processId()), ""});
+    search.waitForFinished(5000);
+    return int(QString::fromUtf8(search.readAllStandardOutput())
+                   .split('\n', Qt::SkipEmptyParts)
+                   .size());
+}
+
+bool ProgramOnScreen::waitForVisibleWindows(int count)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int found = visibleWindows();
+    while (found != count && waited.elapsed() < 5000) {
+        QTest::qWait(30);
+        found = visibleWindows();
+    }
+    if (found == count)
+        return true;
+    return fail(
+        QStringLiteral("%1 windows of the program on the screen, not %2").arg(found).arg(count));
+}
+
 QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) const
 {
     return QStringList{"search"} + options

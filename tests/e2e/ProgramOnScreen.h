@@ -143,6 +143,11 @@ public:
     // after `timeoutMs`, for the checks that follow to judge.
     QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000) const;
 
+    // How many windows of the program are on the screen: one more while a
+    // dialog or a popup menu of its own is open.
+    int visibleWindows();
+    bool waitForVisibleWindows(int count);
+
     // After the click that opens the colour dialog: keys go to the window
     // with the input focus, which the dialog takes only after it is shown.
     bool waitForColourDialogFocus();

@@ -559,12 +559,12 @@ void Desktop::boxRefusesDropsFromOtherPrograms()
 
 void Desktop::pasteNeverWaitsForTheClipboard_data()
 {
-    QTest::addColumn<QStringList>("paste"); // xdotool, with the box focused
-    QTest::newRow("Ctrl+V") << QStringList{"key", "ctrl+v"};
-    QTest::newRow("Shift+Insert") << QStringList{"key", "shift+Insert"};
-    QTest::newRow("middle click") << QStringList{"click", "2"};
-    QTest::newRow("the menu, opened and closed") << QStringList{"key", "Menu", "sleep", "0.3",
-                                                               "key", "Escape"};
+    QTest::addColumn<QString>("paste"); // xdotool, with the box focused
+    QTest::addColumn<bool>("menu"); // opens the box's menu, closed with Escape
+    QTest::newRow("Ctrl+V") << "key ctrl+v" << false;
+    QTest::newRow("Shift+Insert") << "key shift+Insert" << false;
+    QTest::newRow("middle click") << "click 2" << false;
+    QTest::newRow("the menu, opened and closed") << "key Menu" << true;
 }
 
 // The clipboard and the selection belong to a program that never answers.
@@ -573,7 +573,8 @@ void Desktop::pasteNeverWaitsForTheClipboard_data()
 // would wait for an answer (five seconds each time).
 void Desktop::pasteNeverWaitsForTheClipboard()
 {
-    QFETCH(QStringList, paste);
+    QFETCH(QString, paste);
+    QFETCH(bool, menu);
     STEP(startProgram(1));
     STEP(program_.chooseToolWithSteadyPen(Tool::Line));
     STEP(click(Edit1.center()));
@@ -582,7 +583,13 @@ void Desktop::pasteNeverWaitsForTheClipboard()
     hung.ownSelectionWithoutAnswering("CLIPBOARD");
     hung.ownSelectionWithoutAnswering("PRIMARY");
 
-    STEP(program_.xdo(paste));
+    const int windows = program_.visibleWindows();
+    STEP(program_.xdo(paste.split(' ')));
+    if (menu) {
+        STEP(program_.waitForVisibleWindows(windows + 1));
+        STEP(program_.xdo({"key", "Escape"}));
+        STEP(program_.waitForVisibleWindows(windows));
+    }
     const QList<QPoint> path = {{100, 200}, {400, 200}};
     STEP(program_.dragOnSurface(path));
     const QImage surface = program_.surfaceOnceDrawnAt({250, 200}, 2500);

@@ -6,7 +6,6 @@
 #include "SurfaceInk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRegularExpression>
@@ -73,8 +72,6 @@ private:
     bool drawMarker(QPoint from, QPoint to);
     bool steps(const QList<QStringList>& xdotoolRuns);
     bool chooseColour(const QString& html, bool confirm);
-    int visibleWindows();
-    bool waitForVisibleWindows(int count);
     bool playInterruption(const QStringList& steps);
 
     QImage settledShot();
@@ -374,10 +371,10 @@ void EndToEnd::listItemsSitInTheirRows()
 // Menu key then opens the box's menu.
 void EndToEnd::boxTakesClicksWhereTheLabelReaches()
 {
-    const int windows = visibleWindows();
+    const int windows = program_.visibleWindows();
     STEP(program_.click(screenOfClient({Edit1.left(), Edit1.top() + Edit1.height() / 2})));
     STEP(program_.xdo({"key", "Menu"}));
-    STEP(waitForVisibleWindows(windows + 1));
+    STEP(program_.waitForVisibleWindows(windows + 1));
     STEP(program_.xdo({"key", "Escape"}));
 }
 
@@ -754,35 +751,9 @@ void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere()
                             .arg(describe(drawn.value_or(QPoint())))));
 }
 
-// How many windows xdotool finds on the screen for the program: one more
-// while a dialog or a popup menu of its own is open.
-int EndToEnd::visibleWindows()
-{
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--pid",
-                             QString::number(program_.process().processId()), ""});
-    search.waitForFinished(5000);
-    return int(QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
-}
-
-bool EndToEnd::waitForVisibleWindows(int count)
-{
-    QElapsedTimer waited;
-    waited.start();
-    int found = visibleWindows();
-    while (found != count && waited.elapsed() < 5000) {
-        QTest::qWait(30);
-        found = visibleWindows();
-    }
-    if (found == count)
-        return true;
-    return program_.fail(
-        QStringLiteral("%1 windows of the program on the screen, not %2").arg(found).arg(count));
-}
-
 bool EndToEnd::playInterruption(const QStringList& steps)
 {
-    const int windowsBefore = visibleWindows();
+    const int windowsBefore = program_.visibleWindows();
     for (const QString& step : steps) {
         bool done = false;
         if (step == "focus Změnit barvu")
@@ -796,9 +767,9 @@ bool EndToEnd::playInterruption(const QStringList& steps)
         else if (step == "no dialog")
             done = program_.waitUntilColourDialogCloses(steps.join(", "));
         else if (step == "menu")
-            done = waitForVisibleWindows(windowsBefore + 1);
+            done = program_.waitForVisibleWindows(windowsBefore + 1);
         else if (step == "no menu")
-            done = waitForVisibleWindows(windowsBefore);
+            done = program_.waitForVisibleWindows(windowsBefore);
         else if (step == "release")
             done = program_.xdo({"mouseup", "1"});
         else if (step == "unmap" || step == "map")
