@@ -5,7 +5,9 @@
 #include "OuterFrameGeometry.h"
 #include "Unit1Layout.h"
 
+#include <QEvent>
 #include <algorithm>
+#include <utility>
 
 namespace L = Unit1Layout;
 
@@ -13,23 +15,34 @@ namespace {
 
 using L::Placement;
 
+// The stand-in face for a character height on the screen the control is on.
+void fitFont(QWidget* control, int characterHeight)
+{
+    control->setFont(msSansSerifOnScreen(characterHeight, control->devicePixelRatioF()));
+}
+
 void place(QWidget* control, const Placement& p)
 {
     control->setGeometry(p.Left, p.Top, p.Width, p.Height);
     if (p.FontHeight != 0)
-        control->setFont(msSansSerifOnScreen(p.FontHeight, control->devicePixelRatioF()));
+        fitFont(control, p.FontHeight);
 }
 
 // Labels size themselves to their text from their designed top-left corner,
 // accents included: the stand-in faces draw some above their ascent.
-QLabel* autoSizeLabel(const Placement& p, QWidget* parent)
+void fitToText(QLabel* label)
 {
-    auto* label = new QLabel(QString::fromUtf8(p.Text), parent);
-    place(label, p);
     const QFontMetrics metrics(label->font());
     const int inkAboveAscent = -metrics.boundingRect(label->text()).top() - metrics.ascent();
     label->setContentsMargins(0, std::max(0, inkAboveAscent), 0, 0);
     label->resize(label->sizeHint());
+}
+
+QLabel* autoSizeLabel(const Placement& p, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(p.Text), parent);
+    place(label, p);
+    fitToText(label);
     return label;
 }
 
@@ -85,7 +98,7 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
 {
     installAccessibleControls();
     setWindowTitle(QString::fromUtf8(L::Caption));
-    setFont(msSansSerifOnScreen(L::FontHeight, devicePixelRatioF()));
+    fitFont(this, L::FontHeight);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Button);
@@ -131,6 +144,26 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     Timer1->start();
 
     FormCreate();
+}
+
+// The stand-in faces differ between screens of pixel ratio 1 and the others
+// (Fonts.h), and a window may open on another screen than the one it was
+// built for, or be moved to one.
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        fitFontsToScreen();
+    return QScrollArea::event(event);
+}
+
+void TForm1::fitFontsToScreen()
+{
+    fitFont(this, L::FontHeight);
+    for (auto [control, placement] : {std::pair<QWidget*, const Placement&>{Label1, L::Label1},
+                                      {Label2, L::Label2}, {Edit1, L::Edit1}})
+        fitFont(control, placement.FontHeight);
+    fitToText(Label1);
+    fitToText(Label2);
 }
 
 void TForm1::bindEvents()

@@ -42,8 +42,12 @@ public:
 
     const PenState& Pen() const { return pen_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void bindEvents();
+    void fitFontsToScreen();
 
     PenState pen_;
     std::unique_ptr<RandomSource> random_;
