@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the whole-process benchmark: a bare Qt window that draws a
 // segment into an image at every move of a held button and repaints the
 // segment's rectangle, as simple Qt paint programs do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of each kind of event inside the process.
 
 #include "FakeControls.h"

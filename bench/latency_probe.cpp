@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures how soon a pointer motion shows as ink on the screen.
 //
 // Holds button 1 on a drawing surface, sends pointer motions with XTest into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the latency benchmark: the least a client can do to show a
 // stroke. A plain Xlib window of the surface's size at the window's place,
 // which draws each motion of a held button straight onto the window with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "ByteReader.h"
@@ -25,7 +26,6 @@ struct FakeColorChooser final : ColorChooser {
 struct FakeTimer final : PeriodicTimer {
     bool enabled = true;
     void SetEnabled(bool on) override { enabled = on; }
-    void SetInterval(int) override {}
 };
 
 // Draws from the fuzzer's bytes, within the range the real generator keeps to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CheckedSession.h"
 
 #include "Fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry points: each input is a sequence of window events, played
 // over the real raster canvas with every invariant checked after each event,
 // then played again to see that nothing keeps growing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RasterWatch.h"
 
 #include "Violation.h"

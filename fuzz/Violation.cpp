@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Violation.h"
 
 #include <cstdarg>

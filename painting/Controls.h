@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "ColorValue.h"
@@ -17,7 +18,6 @@ public:
 class TextBox {
 public:
     virtual ~TextBox() = default;
-    virtual std::string Text() const = 0;
     // Raises the box's change event before returning, unless the text is
     // already equal.
     virtual void SetText(const std::string& text) = 0;
@@ -37,8 +37,6 @@ public:
     virtual ~PeriodicTimer() = default;
     // Setting the state the timer already has leaves its period alone.
     virtual void SetEnabled(bool enabled) = 0;
-    // Restarts a running timer with the new period.
-    virtual void SetInterval(int milliseconds) = 0;
 };
 
 class RandomSource {

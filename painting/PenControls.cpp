@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PenControls.h"
 
 #include <string>

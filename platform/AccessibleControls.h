@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What screen readers are told over AT-SPI about the stand-ins, beyond what

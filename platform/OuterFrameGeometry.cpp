@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OuterFrameGeometry.h"
 
 #include "FramePlacement.h"

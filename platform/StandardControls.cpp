@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StandardControls.h"
 
 #include "ModalDialogOnTop.h"
@@ -81,11 +82,6 @@ void Edit::contextMenuEvent(QContextMenuEvent* event)
     setReadOnly(false);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-}
-
-std::string Edit::Text() const
-{
-    return text().toStdString();
 }
 
 void Edit::SetText(const std::string& text)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's standard controls, each a Qt widget that also offers the
@@ -62,7 +63,6 @@ protected:
 class Edit final : public QLineEdit, public TextBox {
 public:
     explicit Edit(QWidget* parent);
-    std::string Text() const override;
     void SetText(const std::string& text) override;
 
 protected:
@@ -77,7 +77,7 @@ class WindowTimer final : public QTimer, public PeriodicTimer {
 public:
     explicit WindowTimer(QObject* parent);
     void SetEnabled(bool enabled) override;
-    void SetInterval(int milliseconds) override;
+    void SetInterval(int milliseconds);
 };
 
 // Qt's own colour dialog, the same on every desktop. It opens on the colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Rows of pixels under a pen wider than one pixel: the capsule around a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Driving a program in an X server from Python: xdotool, screenshots read
 from xwd, the process's CPU time and memory, and closing a window the way a
 window manager does. Only the standard library and Debian's X tools."""

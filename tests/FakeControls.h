@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Stand-ins for the window's list and edit box, each behaving towards the
@@ -20,7 +21,6 @@ struct FakeTextBox final : TextBox {
     std::string text;
     std::function<void()> changed;
     int changeEvents = 0;
-    std::string Text() const override { return text; }
     void SetText(const std::string& newText) override
     {
         if (newText == text)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window's frame opens on the user's monitors.
 
 #include "FramePlacement.h"

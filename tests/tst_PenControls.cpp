@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeControls.h"
 #include "PenControls.h"
 #include "StandardControls.h"
@@ -24,7 +25,6 @@ struct FakeDialog final : ColorChooser {
 struct FakeTimer final : PeriodicTimer {
     std::vector<bool> enabledSettings;
     void SetEnabled(bool enabled) override { enabledSettings.push_back(enabled); }
-    void SetInterval(int) override {}
 };
 
 struct ScriptedRandom final : RandomSource {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProgramOnScreen.h"
 
 #include "SurfaceInk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A connection of the test's own to the X server, for what xdotool cannot

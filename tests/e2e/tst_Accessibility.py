@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """What a screen reader finds of the window over AT-SPI: each control's role,
 name and label, the order in which Tab visits the controls, and the options
 worked through their accessible action.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program as a desktop session sees it: scaled up by QT_SCALE_FACTOR,
 // with its console watched through ordinary use, closed by the window
 // manager's message, and named and pictured to a task bar by its window's

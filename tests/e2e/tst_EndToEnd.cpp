@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a private X server with no window manager, driven by
 // xdotool and read back from screenshots of the whole screen. Each test
 // function gets a fresh instance of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window's frame opens on screens and monitors other than the one
 // it was laid out on. The X server's screen (KRESLIVO_XVFB_SCREEN), the
 // monitors declared in it (KRESLIVO_MONITORS: xrandr --setmonitor arguments,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window moved between two monitors of different scale, side by side in
 // one X server: its texts are drawn in the face that suits each. A bitmap
 // face drawn at twice the scale keeps its small glyphs while their spacing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on a Wayland desktop: a headless weston (pixman renderer, its
 // own socket and runtime folder) with the program on it natively, through
 // Qt's Wayland plugin, and once more as an X client of weston's Xwayland.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program natively on Wayland, used as a user would: a headless sway
 // (wlroots) with a virtual pointer and keyboard, read back from sway's own
 // screenshots. The window starts tiled, as sway puts new windows; the rows

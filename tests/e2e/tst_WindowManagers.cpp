@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program under a real window manager, the one named in
 // KRESLIVO_WINDOW_MANAGER (tests/e2e/with-window-manager starts it in the
 // test's own X server): where its frame first lands, whether the manager's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A headless sway with input devices of the test's own, for end-to-end tests

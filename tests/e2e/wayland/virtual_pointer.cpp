@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pointer device for the end-to-end tests on wlroots compositors (sway),
 // whose IPC can click but not drag. It reads commands from standard input,
 // one a line, and sends each to the compositor at once:
