@@ -406,6 +406,42 @@ private slots:
         QCOMPARE(painted.size(), 5); // nothing changed, nothing painted
     }
 
+    void strokeEndsWhenItsReleaseCannotCome_data()
+    {
+        QTest::addColumn<int>("lost"); // an event type, or 0 for none
+        QTest::addColumn<bool>("held"); // the button still held in the moves after it
+        QTest::newRow("a modal dialog blocks the window") << int(QEvent::WindowBlocked) << true;
+        QTest::newRow("the window is deactivated") << int(QEvent::WindowDeactivate) << true;
+        QTest::newRow("the window is hidden") << int(QEvent::Hide) << true;
+        QTest::newRow("a move with every button up") << 0 << false;
+    }
+
+    // Once the surface can no longer see the release of a stroke, the stroke
+    // ends there: moving the pointer afterwards draws nothing, even with the
+    // button still down.
+    void strokeEndsWhenItsReleaseCannotCome()
+    {
+        QFETCH(int, lost);
+        QFETCH(bool, held);
+        form->ListBox1->setCurrentRow(0);
+        ImageControl* surface = form->Image1;
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(form->Pen().Drawing);
+        if (lost != 0) {
+            QEvent event{static_cast<QEvent::Type>(lost)};
+            QApplication::sendEvent(surface, &event);
+        }
+        const Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+        for (const QPointF p : {QPointF(300, 200), QPointF(400, 250)}) {
+            QMouseEvent move(QEvent::MouseMove, p, surface->mapToGlobal(p), Qt::NoButton, buttons,
+                             {});
+            QApplication::sendEvent(surface, &move);
+        }
+        QVERIFY(!form->Pen().Drawing);
+        QVERIFY(!isPainted(surface->Canvas().image(), 350, 225));
+        QVERIFY(!isPainted(surface->Canvas().image(), 200, 150));
+    }
+
     // The second press of a double click is a press like any other.
     void doubleClickPressesAgain()
     {
