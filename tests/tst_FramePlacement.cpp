@@ -25,7 +25,8 @@ private slots:
         QTest::addColumn<QList<Monitor>>("monitors");
         QTest::addColumn<QPoint>("expected");
 
-        QTest::newRow("fits: where designed") << QList{whole({0, 0, 1280, 1024})} << QPoint(192, 107);
+        QTest::newRow("fits: where designed")
+            << QList{whole({0, 0, 1280, 1024})} << QPoint(192, 107);
         QTest::newRow("fits exactly") << QList{whole({0, 0, 1062, 747})} << QPoint(192, 107);
         QTest::newRow("1024x768: moved left") << QList{whole({0, 0, 1024, 768})} << QPoint(154, 107);
         QTest::newRow("1920x1080 at 150%: moved up")

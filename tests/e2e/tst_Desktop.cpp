@@ -386,6 +386,24 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
+// How many pixels of `colour` the window with the keyboard focus shows: a
+// dialog, read by itself, since it shows as black on the root window here.
+qsizetype pixelsInFocusedWindow(QRgb colour)
+{
+    QProcess focused;
+    focused.start("xdotool", {"getwindowfocus"});
+    if (!focused.waitForFinished(5000))
+        return -1;
+    const WId window = focused.readAllStandardOutput().trimmed().toULong();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += ink::rgbAt(shown, {x, y}) == colour;
+    return count;
+}
+
 // A window of the test's own, standing for another program: pressed, it
 // drags its text out as a move, as an editor does.
 class DragSource : public QRasterWindow {
@@ -393,7 +411,10 @@ public:
     std::optional<Qt::DropAction> result;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan);
+    }
     void mousePressEvent(QMouseEvent*) override
     {
         auto* data = new QMimeData;
@@ -405,24 +426,6 @@ protected:
 };
 
 } // namespace
-
-// How many pixels of `colour` the window with the keyboard focus shows: a
-// dialog, read by itself, since it shows as black on the root window here.
-static qsizetype pixelsInFocusedWindow(QRgb colour)
-{
-    QProcess focused;
-    focused.start("xdotool", {"getwindowfocus"});
-    if (!focused.waitForFinished(5000))
-        return -1;
-    const WId window = focused.readAllStandardOutput().trimmed().toULong();
-    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
-        QImage::Format_RGB32);
-    qsizetype count = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            count += ink::rgbAt(shown, {x, y}) == colour;
-    return count;
-}
 
 // A custom colour added in the dialog and confirmed, and the window closed
 // as a window manager closes it: nothing is left in the home and XDG folders
@@ -463,7 +466,8 @@ void Desktop::customColoursLeaveNoFileBehind()
     // With no session bus, D-Bus may start one and note it under ~/.dbus:
     // that is the desktop's, not the program's.
     QStringList left = filesUnder(root.path()) + filesUnder(config);
-    left.removeIf([&](const QString& file) { return file.startsWith(root.filePath("home/.dbus/")); });
+    const QString busNotes = root.filePath("home/.dbus/");
+    left.removeIf([&](const QString& file) { return file.startsWith(busNotes); });
     QVERIFY2(left.isEmpty(), qPrintable("the program left " + left.join(", ")));
 }
 

@@ -88,8 +88,9 @@ void TwoScales::textsFollowTheWindowToTheDoubledMonitor()
     const QString window = program_.windowId().trimmed();
     STEP(program_.xdo({"windowmove", "--sync", window, QString::number(OnTheRight.x()),
                        QString::number(OnTheRight.y())}));
-    STEP(program_.xdo({"windowsize", "--sync", window, QString::number(ClientSize.width() * Doubled),
-                       QString::number(ClientSize.height() * Doubled)}));
+    const QSize grown = ClientSize * Doubled;
+    STEP(program_.xdo({"windowsize", "--sync", window, QString::number(grown.width()),
+                       QString::number(grown.height())}));
     const QRect expected(once.topLeft() * Doubled, once.size() * Doubled);
     const auto twiceAsLarge = [&](const QRect& twice) {
         const auto near = [](int shown, int wanted) {

@@ -300,7 +300,8 @@ void WindowManagers::colourDialogIsTransientAndModal()
     // "visually centred" by the client areas: of the height the window has
     // to spare, a third above the dialog and two thirds below. The others
     // keep the place Qt gives it, centred frame on frame.
-    const bool thirdAbove = manager_ == "metacity" || manager_ == "mutter" || manager_ == "kwin_x11";
+    const bool thirdAbove
+        = manager_ == "metacity" || manager_ == "mutter" || manager_ == "kwin_x11";
     const QRect over = thirdAbove ? x_.clientRect(window()) : x_.outerFrame(window());
     const QRect placed = thirdAbove ? x_.clientRect(dialog) : x_.outerFrame(dialog);
     QPoint middle = over.center();
