@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The yardstick of the whole-process benchmark: a bare Qt window that draws a
-// segment into an image at every move of a held button and repaints the
-// segment's rectangle, as simple Qt paint programs do.
+// The yardstick of the whole-process benchmark: a bare Qt window of the
+// surface's size at the window's place, which draws a segment into an image
+// at every move of a held button and repaints the segment's rectangle, as
+// simple Qt paint programs do.
+
+#include "Unit1Layout.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,11 +13,11 @@
 
 class Surface final : public QWidget {
 public:
-    Surface() : image_(849, 377, QImage::Format_RGB32)
+    Surface() : image_(Unit1Layout::Image1.Width, Unit1Layout::Image1.Height, QImage::Format_RGB32)
     {
         image_.fill(Qt::white);
         setFixedSize(image_.size());
-        setWindowTitle("Form1");
+        setWindowTitle(Unit1Layout::Caption);
     }
 
 protected:
@@ -40,7 +43,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Surface surface;
-    surface.move(192, 107);
+    surface.move(Unit1Layout::OuterFrame.topLeft());
     surface.show();
     return QApplication::exec();
 }

@@ -7,6 +7,8 @@
 // --sleep-us N waits N microseconds before drawing each motion: the benchmark
 // checks itself by reading that client exactly so much slower.
 
+#include "Unit1Layout.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -28,9 +30,11 @@ int main(int argc, char** argv)
     if (!d)
         return 1;
     const int screen = DefaultScreen(d);
-    const Window window = XCreateSimpleWindow(d, RootWindow(d, screen), 192, 107, 849, 377, 0,
-                                              BlackPixel(d, screen), WhitePixel(d, screen));
-    XStoreName(d, window, "Form1");
+    const Window window = XCreateSimpleWindow(
+        d, RootWindow(d, screen), Unit1Layout::OuterFrame.left(), Unit1Layout::OuterFrame.top(),
+        Unit1Layout::Image1.Width, Unit1Layout::Image1.Height, 0, BlackPixel(d, screen),
+        WhitePixel(d, screen));
+    XStoreName(d, window, Unit1Layout::Caption);
     XSelectInput(d, window, ButtonPressMask | Button1MotionMask | StructureNotifyMask);
     Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, window, &deleteWindow, 1);

@@ -16,6 +16,10 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
 
+    // The raster's size.
+    virtual Coord Width() const = 0;
+    virtual Coord Height() const = 0;
+
     virtual void MoveTo(Coord x, Coord y) = 0;
     // Line from the current position to (x, y), the end point left out for a
     // one-pixel pen; (x, y) becomes the current position.

@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "SurfaceTools.h"
 
-namespace {
-constexpr Coord TitleLeft = 400;
-constexpr Coord SurfaceWidth = 849;
-constexpr Coord SurfaceHeight = 377;
-}
-
 SurfaceTools::SurfaceTools(PenState& pen, Canvas& canvas, const ToolList& tools)
     : pen_(pen), canvas_(canvas), tools_(tools)
 {
@@ -51,7 +45,7 @@ void SurfaceTools::release()
 // pen's colour and width.
 void SurfaceTools::wipe()
 {
-    canvas_.Rectangle(0, 0, SurfaceWidth, SurfaceHeight);
+    canvas_.Rectangle(0, 0, canvas_.Width(), canvas_.Height());
     writeTitle();
 }
 

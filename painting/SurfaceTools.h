@@ -20,6 +20,9 @@ public:
     void wipe();
     void writeTitle();
 
+    // Where the title starts on the surface's top edge.
+    static constexpr Coord TitleLeft = 400;
+
 private:
     Coord stampOffset() const;
 

@@ -19,6 +19,8 @@ public:
     // Called after every operation with the raster area it changed.
     void setChangeListener(std::function<void(const QRect&)> listener);
 
+    Coord Width() const override { return image_.width(); }
+    Coord Height() const override { return image_.height(); }
     void MoveTo(Coord x, Coord y) override;
     void LineTo(Coord x, Coord y) override;
     void Rectangle(Coord x1, Coord y1, Coord x2, Coord y2) override;

@@ -71,6 +71,16 @@ QImage grab()
         QImage::Format_RGB32);
 }
 
+QString failurePicture(const QString& prefix)
+{
+    QString name = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(),
+                                               QString::fromUtf8(QTest::currentDataTag()));
+    if (!prefix.isEmpty())
+        name.prepend(prefix + '-');
+    return QDir::current().filePath(
+        name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_").append(".png"));
+}
+
 bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, int timeoutMs)
 {
     QElapsedTimer waited;
@@ -112,7 +122,7 @@ bool ProgramOnScreen::start(const QProcessEnvironment& environment, int scale,
         return fail(process_.errorString());
     QString found;
     if (!xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
-              QString::number(process_.processId()), "--name", "^Form1$"},
+              QString::number(process_.processId()), "--name", QStringLiteral("^%1$").arg(Unit1Layout::Caption)},
              &found))
         return false;
     windowId_ = found.section('\n', 0, 0);

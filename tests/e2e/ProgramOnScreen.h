@@ -4,6 +4,9 @@
 // The real program in the test's X server, which has no window manager:
 // driven with xdotool and read back from screenshots of the whole screen.
 
+#include "SurfaceTools.h"
+#include "Unit1Layout.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -16,21 +19,33 @@
 #include <functional>
 #include <memory>
 
+constexpr QRect rectOf(const Unit1Layout::Placement& control)
+{
+    return {control.Left, control.Top, control.Width, control.Height};
+}
+
 // With no window manager the window keeps the place it gives itself. All of
 // these are at scale 1 and grow with the scale factor.
-inline constexpr QPoint ClientOrigin{192, 107};
-inline constexpr QSize ClientSize{870, 640};
-inline constexpr QRect SurfaceInClient{0, 24, 849, 377};
-inline constexpr QRect TitleArea{400, 0, 41, 14}; // on the surface
+inline constexpr QPoint ClientOrigin = Unit1Layout::OuterFrame.topLeft();
+inline constexpr QSize ClientSize = Unit1Layout::OuterFrame.size();
+inline constexpr QRect SurfaceInClient = rectOf(Unit1Layout::Image1);
+// Bare background of the window, near its bottom-right corner.
+inline constexpr QPoint BackgroundInClient{ClientSize.width() - 5, ClientSize.height() - 5};
+// On the surface; the size is the title's in the window's font.
+inline constexpr QRect TitleArea{int(SurfaceTools::TitleLeft), 0, 41, 14};
 
-inline constexpr QRect Button1{8, 416, 233, 65};
-inline constexpr QRect Button2{248, 416, 249, 65};
-inline constexpr QRect ListBox1{504, 416, 161, 97};
-inline constexpr QRect RadioButton1{704, 456, 113, 25};
-inline constexpr QRect RadioButton2{704, 480, 113, 33};
-inline constexpr QRect Edit1{392, 488, 89, 32};
-inline constexpr int ListItemHeight = 13;
+inline constexpr QRect Button1 = rectOf(Unit1Layout::Button1);
+inline constexpr QRect Button2 = rectOf(Unit1Layout::Button2);
+inline constexpr QRect ListBox1 = rectOf(Unit1Layout::ListBox1);
+inline constexpr QRect RadioButton1 = rectOf(Unit1Layout::RadioButton1);
+inline constexpr QRect RadioButton2 = rectOf(Unit1Layout::RadioButton2);
+inline constexpr QRect Edit1 = rectOf(Unit1Layout::Edit1);
+inline constexpr int ListItemHeight = Unit1Layout::ListBox1ItemHeight;
 inline constexpr int ListFrame = 2;
+
+// The labels' large texts reach past their own rectangles.
+inline constexpr QRect Label1TextArea = rectOf(Unit1Layout::Label1).adjusted(-6, -6, 21, 2);
+inline constexpr QRect Label2TextArea = rectOf(Unit1Layout::Label2).adjusted(-20, -6, 4, 4);
 
 // Rectangles of the client that hold one text each and nothing else dark,
 // at scale 1. The radio buttons' round indicators are left out.
@@ -44,8 +59,8 @@ inline const TextArea TextAreas[] = {
     {"list items", ListBox1.adjusted(3, 3, -3, -3)},
     {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
     {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
-    {"Náhodně?", {690, 410, 175, 45}},
-    {"tlouštka:", {300, 490, 91, 34}},
+    {"Náhodně?", Label1TextArea},
+    {"tlouštka:", Label2TextArea},
     {"title", TitleArea.translated(SurfaceInClient.topLeft())},
 };
 
@@ -103,6 +118,10 @@ inline QString faultInEnding(QProcess& process)
 }
 
 QImage grab();
+
+// Where a failed test function keeps its picture: the working folder, named
+// after `prefix`, the function and its data row.
+QString failurePicture(const QString& prefix = {});
 
 // Polls the screen until `condition` holds; `shot` is the last screenshot
 // either way, so that a failing check can still look at it.
@@ -167,3 +186,7 @@ private:
     QString windowId_;
     QString failure_;
 };
+
+// A driving step in a test whose program is its member `program_`: on failure
+// the test stops with the step's reason.
+#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))

@@ -83,7 +83,6 @@ private:
 };
 
 // A driving step that can fail; the helper has put the reason in failure().
-#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void Desktop::initTestCase()
 {
@@ -103,17 +102,13 @@ void Desktop::initTestCase()
 void Desktop::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        const QString tag = QString::fromUtf8(QTest::currentDataTag())
-                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-        const QString stem = QDir::current().filePath(
-            QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), tag));
         if (program_.process().state() != QProcess::NotRunning) {
-            grab().save(stem + ".png");
+            grab().save(failurePicture());
         } else {
-            one_.client.save(stem + "-at-scale-1.png");
-            two_.client.save(stem + "-at-scale-2.png");
+            one_.client.save(failurePicture("at-scale-1"));
+            two_.client.save(failurePicture("at-scale-2"));
         }
-        qInfo("pictures saved to %s*.png", qPrintable(stem));
+        qInfo("pictures saved to %s", qPrintable(failurePicture("*")));
     }
     program_.stop();
 }
@@ -245,7 +240,7 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
                                        "scale 1")
                             .arg(describe(changed.value_or(QPoint())))));
 
-    const QRgb background = ink::rgbAt(two_.client, QPoint(865, 635) * Doubled);
+    const QRgb background = ink::rgbAt(two_.client, BackgroundInClient * Doubled);
     for (QPoint p : aroundSurface(Doubled))
         QVERIFY2(ink::rgbAt(two_.client, p) == background,
                  qPrintable(QStringLiteral("%1 next to the doubled surface at client %2")
@@ -314,8 +309,8 @@ void Desktop::windowIsNamedAfterTheProgram_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("class") << QByteArray("WM_CLASS") << program + '\0' + program + '\0';
     // The caption alone, with no application name added by Qt.
-    QTest::newRow("title") << QByteArray("_NET_WM_NAME") << QByteArray("Form1");
-    QTest::newRow("title for old task bars") << QByteArray("WM_NAME") << QByteArray("Form1");
+    QTest::newRow("title") << QByteArray("_NET_WM_NAME") << QByteArray(Unit1Layout::Caption);
+    QTest::newRow("title for old task bars") << QByteArray("WM_NAME") << QByteArray(Unit1Layout::Caption);
 }
 
 // Task bars group windows by their class and match them to the desktop

@@ -81,7 +81,6 @@ private:
 };
 
 // A driving step that can fail; the helper has put the reason in failure().
-#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void EndToEnd::initTestCase()
 {
@@ -114,12 +113,10 @@ void EndToEnd::init()
 void EndToEnd::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        const QString tag = QString::fromUtf8(QTest::currentDataTag())
-                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-        const QString name = QStringLiteral("%1-%2.png").arg(QTest::currentTestFunction(), tag);
-        grab().save(QDir::current().filePath(name));
+        const QString name = failurePicture();
+        grab().save(name);
         program_.xdo({"mouseup", "1"}); // a failed drag may have left it down
-        qInfo("screen saved to %s; program output:\n%s", qPrintable(QDir::current().filePath(name)),
+        qInfo("screen saved to %s; program output:\n%s", qPrintable(name),
               program_.process().readAll().constData());
     }
     program_.stop();
@@ -179,13 +176,14 @@ void EndToEnd::windowTakesItsPlaceAndSize()
 {
     QString geometry;
     STEP(program_.xdo({"getwindowgeometry", program_.windowId()}, &geometry));
-    QVERIFY2(geometry.contains("Position: 192,107") && geometry.contains("Geometry: 870x640"),
-             qPrintable(geometry));
+    const QString place = QStringLiteral("Position: %1,%2").arg(ClientOrigin.x()).arg(ClientOrigin.y());
+    const QString size = QStringLiteral("Geometry: %1x%2").arg(ClientSize.width()).arg(ClientSize.height());
+    QVERIFY2(geometry.contains(place) && geometry.contains(size), qPrintable(geometry));
 
     // The window's background fills exactly that rectangle: it is there at
     // each corner and gone one pixel further out.
     const QImage shot = grab();
-    const QRgb background = ink::rgbAt(shot, screenOfClient({865, 635}));
+    const QRgb background = ink::rgbAt(shot, screenOfClient(BackgroundInClient));
     const QRect window(ClientOrigin, ClientSize);
     const struct {
         QPoint corner, outwards;
@@ -225,7 +223,7 @@ void EndToEnd::surfaceStartsWhiteWithTitle()
 
     // The white ends where the surface ends: the window's background around it.
     const QImage client = clientOf(shot);
-    const QRgb background = ink::rgbAt(client, {865, 635});
+    const QRgb background = ink::rgbAt(client, BackgroundInClient);
     for (QPoint p : aroundSurface())
         QVERIFY2(ink::rgbAt(client, p) == background,
                  qPrintable(QStringLiteral("%1 next to the surface at client %2")
@@ -247,7 +245,7 @@ void EndToEnd::controlsAreFramedWhereLaidOut()
 {
     QFETCH(QRect, rect);
     const QImage client = clientOf(grab());
-    const QRgb background = ink::rgbAt(client, {865, 635});
+    const QRgb background = ink::rgbAt(client, BackgroundInClient);
     const QPoint middle = rect.center();
     const struct {
         QPoint edge, outside;
@@ -306,10 +304,10 @@ void EndToEnd::autoSizedLabelShowsWholeText_data()
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QPoint>("topLeft");
     QTest::addColumn<QRect>("free"); // where nothing but the label is
-    QTest::newRow("Náhodně?") << QStringLiteral("Náhodně?") << 32 << QPoint(696, 416)
-                              << QRect(690, 410, 175, 45);
-    QTest::newRow("tlouštka:") << QStringLiteral("tlouštka:") << 19 << QPoint(320, 496)
-                               << QRect(300, 490, 91, 34);
+    for (const auto& [label, free] : {std::pair{Unit1Layout::Label1, Label1TextArea},
+                                      std::pair{Unit1Layout::Label2, Label2TextArea}})
+        QTest::newRow(label.Text) << QString::fromUtf8(label.Text) << label.FontHeight
+                                  << rectOf(label).topLeft() << free;
 }
 
 // A label too small for its text cuts letters or accents off, so its ink is

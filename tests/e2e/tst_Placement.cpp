@@ -24,7 +24,6 @@ private:
     ProgramOnScreen program_;
 };
 
-#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void Placement::initTestCase()
 {

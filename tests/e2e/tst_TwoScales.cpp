@@ -36,7 +36,6 @@ private:
     ProgramOnScreen program_;
 };
 
-#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void TwoScales::initTestCase()
 {

@@ -108,8 +108,8 @@ private:
     int scale_ = 1;
 };
 
-// A driving step that can fail; the helper has put the reason in failure().
-#define STEP(expr) QVERIFY2((expr), qPrintable(sway_.failure()))
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(sway_.failure()))
 
 void WaylandInput::initTestCase()
 {
@@ -120,21 +120,18 @@ void WaylandInput::initTestCase()
                  qPrintable(
                      QStringLiteral("%1 is missing: scripts/install-deps --tests installs it")
                          .arg(tool)));
-    STEP(sway_.start(Screen));
+    DESKTOP_STEP(sway_.start(Screen));
 }
 
 void WaylandInput::init()
 {
-    STEP(startProgram());
+    DESKTOP_STEP(startProgram());
 }
 
 void WaylandInput::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        const QString tag = QString::fromUtf8(QTest::currentDataTag())
-                                .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-        const QString name = QDir::current().filePath(
-            QStringLiteral("wayland-%1-%2.png").arg(QTest::currentTestFunction(), tag));
+        const QString name = failurePicture("wayland");
         sway_.grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s\n%s\nsway said:\n%s", qPrintable(name),
               qPrintable(consoleOutput(program_)), qPrintable(sway_.log()));
@@ -344,7 +341,7 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
     QFETCH(bool, floating);
     QFETCH(QSize, size);
     if (floating)
-        STEP(setFloating(true));
+        DESKTOP_STEP(setFloating(true));
     QCOMPARE(window_.client.size(), size);
 
     const QImage client = clientShot();
@@ -352,7 +349,7 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
     const std::optional<QPoint> drawn = ink::drawnOutside(surface, {TitleArea});
     QVERIFY2(!drawn, qPrintable(QStringLiteral("the surface is drawn at %1 at start")
                                     .arg(describe(drawn.value_or(QPoint())))));
-    const QRgb background = ink::rgbAt(client, {865, 635});
+    const QRgb background = ink::rgbAt(client, BackgroundInClient);
     // The window's far corner too, clear of the parked cursor.
     QList<QPoint> beyond = aroundSurface();
     beyond << QPoint(size.width() - 40, size.height() - 40);
@@ -368,10 +365,10 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
 
 void WaylandInput::lineFollowsTheDrag()
 {
-    STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
-    STEP(dragOnSurface(path));
+    DESKTOP_STEP(dragOnSurface(path));
     const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -392,7 +389,7 @@ void WaylandInput::stampsAreOutlinedAndFilledWhite()
 {
     QFETCH(Tool, tool);
     QFETCH(ink::Shape, shape);
-    STEP(chooseToolWithSteadyPen(tool));
+    DESKTOP_STEP(chooseToolWithSteadyPen(tool));
 
     const QPoint press(40, 60);
     QList<QPoint> apart = {press};
@@ -402,12 +399,12 @@ void WaylandInput::stampsAreOutlinedAndFilledWhite()
     int thickness = 0;
     for (int tries = 0; tries < 6 && thickness == 0; ++tries) {
         if (tries > 0) {
-            STEP(setRandomMode(true));
+            DESKTOP_STEP(setRandomMode(true));
             QTest::qWait(300);
-            STEP(setRandomMode(false));
-            STEP(clickClient(Button2.center()));
+            DESKTOP_STEP(setRandomMode(false));
+            DESKTOP_STEP(clickClient(Button2.center()));
         }
-        STEP(dragOnSurface(apart));
+        DESKTOP_STEP(dragOnSurface(apart));
         QImage shot;
         waitFor(
             [&](const QImage& s) {
@@ -429,7 +426,7 @@ void WaylandInput::stampsAreOutlinedAndFilledWhite()
     QList<QPoint> overlapping = {{40, 200}};
     for (int i = 1; i <= 3; ++i)
         overlapping << overlapping.first() + QPoint(step, step) * i;
-    STEP(dragOnSurface(overlapping));
+    DESKTOP_STEP(dragOnSurface(overlapping));
     const QPoint lastCorner = overlapping.last();
     const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
                               QSize(3, 3));
@@ -451,7 +448,7 @@ void WaylandInput::stampsAreOutlinedAndFilledWhite()
 // would be skipped, and stay white.
 void WaylandInput::burstOfMovesIsDrawnWhole()
 {
-    STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
     const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
     const int perBand = 138;
     QList<QPoint> zigzag;
@@ -460,7 +457,7 @@ void WaylandInput::burstOfMovesIsDrawnWhole()
             const int column = band % 2 == 0 ? i : perBand - 1 - i;
             zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
         }
-    STEP(dragOnSurface(zigzag));
+    DESKTOP_STEP(dragOnSurface(zigzag));
 
     const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
     QList<QPoint> missing;
@@ -486,7 +483,7 @@ void WaylandInput::neFreezesTheThickness()
     QVERIFY2(waitFor([&](const QImage& s) { return s.copy(Edit1) != first; }, &shot, 2000),
              "the thickness did not change in random mode");
 
-    STEP(setRandomMode(false));
+    DESKTOP_STEP(setRandomMode(false));
     const QImage frozen = settledShot().copy(Edit1);
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(100);
@@ -498,12 +495,12 @@ void WaylandInput::neFreezesTheThickness()
 // width, and writes the title again.
 void WaylandInput::wipeClearsTheSurface()
 {
-    STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
-    STEP(dragOnSurface(path));
+    DESKTOP_STEP(dragOnSurface(path));
     QVERIFY2(ink::isDrawn(ink::rgbAt(surfaceOnceDrawnAt(path[1]), path[1])), "nothing drawn");
 
-    STEP(clickClient(Button2.center()));
+    DESKTOP_STEP(clickClient(Button2.center()));
     const int frame = int(LineReach);
     const QRect inside
         = QRect(QPoint(0, 0), SurfaceInClient.size()).adjusted(frame, frame, -frame, -frame);
@@ -524,15 +521,15 @@ void WaylandInput::wipeClearsTheSurface()
 // shows in the dialog at once, and Return makes it the pen's.
 void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
 {
-    STEP(setFloating(true));
-    STEP(setRandomMode(false));
+    DESKTOP_STEP(setFloating(true));
+    DESKTOP_STEP(setRandomMode(false));
     SwayWindow dialog;
-    STEP(openColourDialog(&dialog));
-    STEP(sway_.park());
+    DESKTOP_STEP(openColourDialog(&dialog));
+    DESKTOP_STEP(sway_.park());
     QCOMPARE(pixelsOf(sway_.grab(dialog.client), Typed), 0);
 
-    STEP(sway_.type({"-M", "alt", "h", "-m", "alt"}));
-    STEP(sway_.type({describe(Typed)}));
+    DESKTOP_STEP(sway_.type({"-M", "alt", "h", "-m", "alt"}));
+    DESKTOP_STEP(sway_.type({describe(Typed)}));
     QElapsedTimer waited;
     waited.start();
     int shown = 0;
@@ -543,12 +540,12 @@ void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
              qPrintable(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
                             .arg(shown)
                             .arg(describe(Typed))));
-    STEP(sway_.type({"-k", "Return"}));
-    STEP(waitUntilColourDialogCloses("Return"));
+    DESKTOP_STEP(sway_.type({"-k", "Return"}));
+    DESKTOP_STEP(waitUntilColourDialogCloses("Return"));
 
-    STEP(chooseTool(Tool::Line));
+    DESKTOP_STEP(chooseTool(Tool::Line));
     const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
-    STEP(dragOnSurface(path));
+    DESKTOP_STEP(dragOnSurface(path));
     const QImage surface = surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, Typed);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -572,17 +569,17 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated_data()
 void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
 {
     QFETCH(QString, policy);
-    STEP(sway_.swaymsg({"focus_on_window_activation", policy}));
-    STEP(setFloating(true));
+    DESKTOP_STEP(sway_.swaymsg({"focus_on_window_activation", policy}));
+    DESKTOP_STEP(setFloating(true));
     SwayWindow dialog;
-    STEP(openColourDialog(&dialog));
+    DESKTOP_STEP(openColourDialog(&dialog));
 
     const QPoint beside = onSurface({40, 40});
     QVERIFY2(!dialog.client.contains(beside),
              qPrintable(QStringLiteral("the dialog at %1 covers the window's surface at %2")
                             .arg(describe(dialog.client), describe(beside))));
-    STEP(sway_.click(beside));
-    STEP(sway_.park());
+    DESKTOP_STEP(sway_.click(beside));
+    DESKTOP_STEP(sway_.park());
 
     const auto holds = [&](const std::function<bool()>& condition) {
         QElapsedTimer waited;
@@ -598,18 +595,18 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
     }
     QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.focused; }),
              "the dialog did not get the keyboard back");
-    STEP(sway_.type({"-k", "Escape"}));
-    STEP(waitUntilColourDialogCloses("Escape"));
+    DESKTOP_STEP(sway_.type({"-k", "Escape"}));
+    DESKTOP_STEP(waitUntilColourDialogCloses("Escape"));
 }
 
 // Ordinary use, then sway closes the window as its kill command or a close
 // button does: the program ends with 0 and has written nothing.
 void WaylandInput::closedByTheCompositorEndsQuietly()
 {
-    STEP(chooseToolWithSteadyPen(Tool::Squares));
-    STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
-    STEP(setRandomMode(true));
-    STEP(sway_.swaymsg({QStringLiteral("[con_id=%1]").arg(window_.id), "kill"}));
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Squares));
+    DESKTOP_STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+    DESKTOP_STEP(setRandomMode(true));
+    DESKTOP_STEP(sway_.swaymsg({QStringLiteral("[con_id=%1]").arg(window_.id), "kill"}));
     const QString fault = faultInEnding(program_);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
@@ -619,19 +616,19 @@ void WaylandInput::closedByTheCompositorEndsQuietly()
 void WaylandInput::scaledOutputDoublesTheWindow()
 {
     stopProgram();
-    STEP(sway_.swaymsg({"output", "HEADLESS-1", "mode",
+    DESKTOP_STEP(sway_.swaymsg({"output", "HEADLESS-1", "mode",
                         QStringLiteral("%1x%2")
                             .arg(Screen.width() * Doubled)
                             .arg(Screen.height() * Doubled),
                         "scale", QString::number(Doubled)}));
-    STEP(startProgram(Doubled));
+    DESKTOP_STEP(startProgram(Doubled));
     QCOMPARE(window_.client.size(), Screen);
     QCOMPARE(clientShot().size(), Screen * Doubled);
 
-    STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
-    STEP(dragOnSurface(path));
+    DESKTOP_STEP(dragOnSurface(path));
     const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString uneven = ink::unevenBlock(surface, Doubled);
     QVERIFY2(uneven.isEmpty(), qPrintable(uneven));

@@ -20,7 +20,7 @@ namespace {
 using ink::describe;
 
 // The outer frame, decorations included, that the window is designed with.
-constexpr QRect DesignedFrame {192, 107, 870, 640};
+constexpr QRect DesignedFrame = Unit1Layout::OuterFrame;
 
 // How long a state the manager has set must hold for the test to call it
 // kept: the program used to undo it within a few event rounds.
@@ -51,7 +51,9 @@ private:
     bool clickClient(QPoint client);
     QPoint screenOfSurface(QPoint surface);
     QImage surfaceOnScreen();
-    bool waitUntilShown(bool shown);
+    // Whether the main window is on the screen now, found by its title: under
+    // openbox two visible windows carry the program's process id.
+    bool isShown();
     bool wmctrl(const QStringList& args);
     // As a script does it. The size is given as it is: fluxbox reads "keep
     // the size" (-1) as the frame's height, and grows any window by its
@@ -60,8 +62,6 @@ private:
     // A manager that takes focus on a click may hold the pointer for a
     // moment and merge what moves come meanwhile: each move gets its time.
     bool dragSlowly(const QList<QPoint>& screenPath);
-    // Polls until `holds` is true, or gives up after `timeoutMs`.
-    bool waitUntil(const std::function<bool()>& holds, int timeoutMs = 5000);
     // True if `holds` stays true for KeptForMs.
     bool staysFor(const std::function<bool()>& holds);
     bool frameIsDesigned() { return x_.outerFrame(window()) == DesignedFrame; }
@@ -76,7 +76,6 @@ private:
     ProgramOnScreen program_;
 };
 
-#define STEP(expr) QVERIFY2((expr), qPrintable(program_.failure()))
 
 void WindowManagers::initTestCase()
 {
@@ -92,8 +91,7 @@ void WindowManagers::initTestCase()
 void WindowManagers::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        const QString name
-            = QStringLiteral("%1-%2.png").arg(manager_, QTest::currentTestFunction());
+        const QString name = failurePicture(manager_);
         grab().save(name);
         qInfo("screen saved to %s; %s", qPrintable(name), qPrintable(whereTheFrameIs()));
     }
@@ -116,17 +114,13 @@ QImage WindowManagers::surfaceOnScreen()
     return grab().copy(SurfaceInClient.translated(x_.clientRect(window()).topLeft()));
 }
 
-bool WindowManagers::waitUntilShown(bool shown)
+bool WindowManagers::isShown()
 {
-    const auto isShown = [&] {
-        QProcess search; // fails when it finds nothing
-        search.start("xdotool", {"search", "--onlyvisible", "--pid",
-                                 QString::number(program_.process().processId()), "--name",
-                                 "^Form1$"});
-        return search.waitForFinished(5000) && (search.exitCode() == 0) == shown;
-    };
-    return waitUntil(isShown)
-        || program_.fail(QStringLiteral("the window was never %1").arg(shown ? "shown" : "hidden"));
+    QProcess search; // fails when it finds nothing
+    search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                             QString::number(program_.process().processId()), "--name",
+                             QStringLiteral("^%1$").arg(Unit1Layout::Caption)});
+    return search.waitForFinished(5000) && search.exitCode() == 0;
 }
 
 bool WindowManagers::wmctrl(const QStringList& args)
@@ -165,18 +159,6 @@ bool WindowManagers::dragSlowly(const QList<QPoint>& screenPath)
     return program_.xdo(args);
 }
 
-bool WindowManagers::waitUntil(const std::function<bool()>& holds, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!holds()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(30);
-    }
-    return true;
-}
-
 bool WindowManagers::staysFor(const std::function<bool()>& holds)
 {
     QElapsedTimer waited;
@@ -212,7 +194,7 @@ QString WindowManagers::whereTheFrameIs()
 // gravity, so that the manager and scripts place it by its frame too.
 void WindowManagers::frameLandsWhereDesigned()
 {
-    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
     QVERIFY2(staysFor([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
     QCOMPARE(gravity(), quint32(XCB_GRAVITY_NORTH_WEST));
 }
@@ -255,10 +237,10 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
     STEP(program_.xdo(moveArgs(screenOfSurface({100, 100})) << "mousedown" << "1"
                       << moveArgs(screenOfSurface({200, 100}))));
     STEP(program_.xdo({"key", "ctrl+alt+Right"}));
-    STEP(waitUntilShown(false));
+    QTRY_VERIFY2_WITH_TIMEOUT(!isShown(), "the window was never hidden", 5000);
     STEP(program_.xdo({"mouseup", "1"}));
     STEP(program_.xdo({"key", "ctrl+alt+Left"}));
-    STEP(waitUntilShown(true));
+    QTRY_VERIFY2_WITH_TIMEOUT(isShown(), "the window was never shown again", 5000);
 
     // Right of the earlier test's stroke, which ends at x = 420, and above
     // where openbox shows the desktop's name for a moment, in the middle of
@@ -268,8 +250,8 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
         STEP(program_.xdo(moveArgs(screenOfSurface(p))));
     const QPoint markerFrom(60, 250), markerTo(200, 250);
     STEP(dragSlowly({screenOfSurface(markerFrom), screenOfSurface(markerTo)}));
-    QVERIFY2(waitUntil([&] { return ink::isDrawn(ink::rgbAt(surfaceOnScreen(), {130, 250})); }),
-             "the stroke after the switch was never drawn");
+    QTRY_VERIFY2_WITH_TIMEOUT(ink::isDrawn(ink::rgbAt(surfaceOnScreen(), {130, 250})),
+                              "the stroke after the switch was never drawn", 5000);
     const QRect drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
     QVERIFY2(drawn.isEmpty(),
              qPrintable(QStringLiteral("the bare pointer drew at %1").arg(describe(drawn))));
@@ -349,11 +331,10 @@ void WindowManagers::managersStateIsKeptThenRestored()
     };
     QVERIFY(frameIsDesigned());
     STEP(wmctrl({"-b", "add," + wmctrlStates}));
-    QVERIFY2(
-        waitUntil([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(hasStates(states) && grown(), qPrintable(whereTheFrameIs()), 5000);
     QVERIFY2(staysFor([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
     STEP(wmctrl({"-b", "remove," + wmctrlStates}));
-    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
     const auto restored = [&] {
         const QByteArrayList now = x_.states(window());
         return frameIsDesigned()
@@ -407,13 +388,13 @@ void WindowManagers::moveIsKept()
         return frame.size() == moved.size()
             && (frame.topLeft() - moved.topLeft()).manhattanLength() <= slack;
     };
-    QVERIFY2(waitUntil(arrived), qPrintable(whereTheFrameIs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(arrived(), qPrintable(whereTheFrameIs()), 5000);
     QTest::qWait(100); // the last steps of a drag
     const QRect arrivedAt = x_.outerFrame(window());
     QVERIFY2(staysFor([&] { return x_.outerFrame(window()) == arrivedAt; }),
         qPrintable(whereTheFrameIs()));
     STEP(moveFrameTo(DesignedFrame.topLeft()));
-    QVERIFY2(waitUntil([&] { return frameIsDesigned(); }), qPrintable(whereTheFrameIs()));
+    QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
 }
 
 // The manager's close button (WM_DELETE_WINDOW) ends the program with 0
