@@ -75,15 +75,11 @@ void wipe(benchmark::State& state)
         drag.surface.wipe();
 }
 
-struct NoDialog final : ColorChooser {
-    bool Execute() override { return false; }
-    TColor Color() const override { return 0; }
-};
-
 void tickWithTheBox(benchmark::State& state)
 {
     PenState pen;
-    NoDialog dialog;
+    FakeColorChooser dialog;
+    dialog.confirms = false;
     WindowTimer timer(nullptr);
     Edit box(nullptr);
     ClockRandom random;

@@ -5,28 +5,8 @@
 #include "Controls.h"
 #include "FakeControls.h"
 
-// Stand-ins for the dialog, the timer and the random source, driven by the
-// fuzzer's bytes.
-
-// The user's answer is set before each opening.
-struct FakeColorChooser final : ColorChooser {
-    bool confirms = false;
-    TColor offered = 0;
-    TColor confirmed = 0;
-    bool Execute() override
-    {
-        if (confirms)
-            confirmed = offered;
-        return confirms;
-    }
-    TColor Color() const override { return confirmed; }
-};
-
-// Ticks are events of their own; the timer only says whether they may come.
-struct FakeTimer final : PeriodicTimer {
-    bool enabled = true;
-    void SetEnabled(bool on) override { enabled = on; }
-};
+// The random source of the window, driven by the fuzzer's bytes; the other
+// stand-ins are the tests' own.
 
 // Draws from the fuzzer's bytes, within the range the real generator keeps to.
 class ByteRandom final : public RandomSource {

@@ -4,52 +4,16 @@
 #include "StandardControls.h"
 
 #include <QtTest>
-#include <deque>
-#include <functional>
 #include <vector>
-
-namespace {
-
-struct FakeDialog final : ColorChooser {
-    bool confirms = true;
-    TColor chosen = 0;
-    int openings = 0;
-    bool Execute() override
-    {
-        ++openings;
-        return confirms;
-    }
-    TColor Color() const override { return chosen; }
-};
-
-struct FakeTimer final : PeriodicTimer {
-    std::vector<bool> enabledSettings;
-    void SetEnabled(bool enabled) override { enabledSettings.push_back(enabled); }
-};
-
-struct ScriptedRandom final : RandomSource {
-    std::deque<int> values;
-    std::vector<int> ranges;
-    void Randomize() override {}
-    int Random(int n) override
-    {
-        ranges.push_back(n);
-        const int v = values.front();
-        values.pop_front();
-        return v;
-    }
-};
-
-} // namespace
 
 class tst_PenControls : public QObject {
     Q_OBJECT
 
     PenState pen;
-    FakeDialog dialog;
+    FakeColorChooser dialog;
     FakeTimer timer;
     FakeTextBox box;
-    ScriptedRandom random;
+    FakeRandom random;
     std::unique_ptr<PenControls> controls;
 
 private slots:
@@ -57,11 +21,11 @@ private slots:
     {
         pen = PenState{};
         pen.Thickness = 10;
-        dialog = FakeDialog{};
+        dialog = FakeColorChooser{};
         timer = FakeTimer{};
         box = FakeTextBox{};
         box.text = "10";
-        random = ScriptedRandom{};
+        random = FakeRandom{};
         controls = std::make_unique<PenControls>(pen, dialog, timer, box, random);
         box.changed = [this] { controls->showThickness(); };
     }
@@ -80,7 +44,7 @@ private slots:
     {
         QFETCH(int, thickness);
         QFETCH(int, color);
-        random.values = {thickness, color};
+        random.values = {std::uint32_t(thickness), std::uint32_t(color)};
         controls->pickRandomPen();
         QCOMPARE(random.ranges, (std::vector<int>{10, 1000000}));
         QCOMPARE(pen.Thickness, thickness);
@@ -108,7 +72,7 @@ private slots:
 
     void confirmedColourBecomesThePenColour()
     {
-        dialog.chosen = 0xC83412;
+        dialog.offered = 0xC83412;
         controls->chooseColor();
         QCOMPARE(pen.CurrentColor, TColor(0xC83412));
     }
@@ -117,7 +81,7 @@ private slots:
     {
         pen.CurrentColor = 0x123456;
         dialog.confirms = false;
-        dialog.chosen = 0xFFFFFF;
+        dialog.offered = 0xFFFFFF;
         controls->chooseColor();
         QCOMPARE(dialog.openings, 1);
         QCOMPARE(pen.CurrentColor, TColor(0x123456));
@@ -127,7 +91,7 @@ private slots:
     {
         controls->randomModeOff();
         controls->randomModeOn();
-        QCOMPARE(timer.enabledSettings, (std::vector<bool>{false, true}));
+        QCOMPARE(timer.settings, (std::vector<bool>{false, true}));
     }
 
     // The real generator: every value of each range turns up and none
