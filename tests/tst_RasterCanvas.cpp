@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Fonts.h"
 #include "RasterCanvas.h"
-#include "RasterProbe.h"
+#include "SurfaceInk.h"
 
 #include <QtTest>
 #include <climits>
@@ -42,10 +42,10 @@ private slots:
 
     void startsWhiteWithBlackOnePixelPen()
     {
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
         canvas->LineTo(5, 0);
-        QCOMPARE(paintedArea(image()), QRect(0, 0, 5, 1));
-        QCOMPARE(pixelAt(image(), 0, 0), Black);
+        QCOMPARE(ink::drawnArea(image()), QRect(0, 0, 5, 1));
+        QCOMPARE(ink::rgbAt(image(), {0, 0}), ink::Black);
     }
 
     void onePixelLineLeavesOutItsEndPoint_data()
@@ -75,9 +75,9 @@ private slots:
             canvas->SetPenWidth(width);
             canvas->MoveTo(from.x(), from.y());
             canvas->LineTo(to.x(), to.y());
-            QCOMPARE(paintedArea(image()), painted);
-            QCOMPARE(countPainted(image(), image().rect()), pixels);
-            QVERIFY(!isPainted(image(), to.x(), to.y()));
+            QCOMPARE(ink::drawnArea(image()), painted);
+            QCOMPARE(ink::inkCount(image(), image().rect(), ink::isDrawn), pixels);
+            QVERIFY(!ink::isDrawnAt(image(), to));
         }
     }
 
@@ -119,11 +119,11 @@ private slots:
         canvas->MoveTo(-1'000'000'000, -1'000'000'000);
         canvas->LineTo(1'000'000'000, 1'000'000'000);
         for (int i = 0; i < SurfaceSize.height(); ++i)
-            QVERIFY2(isPainted(image(), i, i), qPrintable(QString::number(i)));
-        QVERIFY(!isPainted(image(), 0, SurfaceSize.height() - 1));
+            QVERIFY2(ink::isDrawnAt(image(), {i, i}), qPrintable(QString::number(i)));
+        QVERIFY(!ink::isDrawnAt(image(), {0, SurfaceSize.height() - 1}));
         canvas->MoveTo(INT_MIN, 188);
         canvas->LineTo(INT_MAX, 189);
-        QVERIFY(isPainted(image(), 424, 188) || isPainted(image(), 424, 189));
+        QVERIFY(ink::isDrawnAt(image(), {424, 188}) || ink::isDrawnAt(image(), {424, 189}));
     }
 
     void widePenIsCentredWithRoundEnds()
@@ -132,12 +132,12 @@ private slots:
         canvas->MoveTo(100, 100);
         canvas->LineTo(200, 100);
         for (int y = 96; y <= 104; ++y)
-            QVERIFY(isPainted(image(), 150, y));
-        QVERIFY(!isPainted(image(), 150, 94));
-        QVERIFY(!isPainted(image(), 150, 106));
-        QVERIFY(isPainted(image(), 96, 100)); // the round end reaches past the start
-        QVERIFY(isPainted(image(), 203, 100));
-        QVERIFY(!isPainted(image(), 96, 96)); // but not into the corners
+            QVERIFY(ink::isDrawnAt(image(), {150, y}));
+        QVERIFY(!ink::isDrawnAt(image(), {150, 94}));
+        QVERIFY(!ink::isDrawnAt(image(), {150, 106}));
+        QVERIFY(ink::isDrawnAt(image(), {96, 100})); // the round end reaches past the start
+        QVERIFY(ink::isDrawnAt(image(), {203, 100}));
+        QVERIFY(!ink::isDrawnAt(image(), {96, 96})); // but not into the corners
     }
 
     void negativeWidthIsIgnored()
@@ -146,7 +146,7 @@ private slots:
         canvas->SetPenWidth(-3);
         canvas->MoveTo(100, 100);
         canvas->LineTo(200, 100);
-        QVERIFY(isPainted(image(), 150, 103));
+        QVERIFY(ink::isDrawnAt(image(), {150, 103}));
     }
 
     void colourValueIsRedInTheLowByte_data()
@@ -165,7 +165,7 @@ private slots:
         canvas->SetPenColor(color);
         canvas->MoveTo(10, 10);
         canvas->LineTo(20, 10);
-        QCOMPARE(pixelAt(image(), 15, 10), rgb);
+        QCOMPARE(ink::rgbAt(image(), {15, 10}), rgb);
     }
 
     // Corners given in either order draw the same box, its right and bottom
@@ -185,12 +185,12 @@ private slots:
         canvas->SetPenColor(0x0000FF);
         canvas->Rectangle(corners.left(), corners.top(), corners.right(), corners.bottom());
         const QRgb red = qRgb(255, 0, 0);
-        QCOMPARE(paintedArea(image()), QRect(QPoint(100, 50), QPoint(149, 89)));
-        QCOMPARE(pixelAt(image(), 100, 70), red);
-        QCOMPARE(pixelAt(image(), 149, 70), red);
-        QCOMPARE(pixelAt(image(), 120, 50), red);
-        QCOMPARE(pixelAt(image(), 120, 89), red);
-        QCOMPARE(countPainted(image(), QRect(QPoint(101, 51), QPoint(148, 88))), 0);
+        QCOMPARE(ink::drawnArea(image()), QRect(QPoint(100, 50), QPoint(149, 89)));
+        QCOMPARE(ink::rgbAt(image(), {100, 70}), red);
+        QCOMPARE(ink::rgbAt(image(), {149, 70}), red);
+        QCOMPARE(ink::rgbAt(image(), {120, 50}), red);
+        QCOMPARE(ink::rgbAt(image(), {120, 89}), red);
+        QCOMPARE(ink::inkCount(image(), QRect(QPoint(101, 51), QPoint(148, 88)), ink::isDrawn), 0);
     }
 
     void wideOutlineIsCentredOnTheBox()
@@ -201,10 +201,10 @@ private slots:
         canvas->Rectangle(100, 100, 200, 160);
         const QRgb red = qRgb(255, 0, 0);
         for (int x = 96; x <= 104; ++x)
-            QCOMPARE(pixelAt(image(), x, 130), red);
-        QCOMPARE(pixelAt(image(), 94, 130), White);
-        QCOMPARE(pixelAt(image(), 106, 130), White);
-        QCOMPARE(pixelAt(image(), 150, 130), White);
+            QCOMPARE(ink::rgbAt(image(), {x, 130}), red);
+        QCOMPARE(ink::rgbAt(image(), {94, 130}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {106, 130}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {150, 130}), ink::White);
     }
 
     void ellipseStaysInItsBox_data()
@@ -220,9 +220,9 @@ private slots:
         canvas->SetPenWidth(width);
         canvas->SetPenColor(0x0000FF);
         canvas->Ellipse(200, 90, 100, 50);
-        QCOMPARE(paintedArea(image()), QRect(QPoint(100, 50), QPoint(199, 89)));
-        QCOMPARE(countPainted(image(), QRect(130, 60, 20, 20)), 0);
-        QCOMPARE(pixelAt(image(), 150, 50), qRgb(255, 0, 0));
+        QCOMPARE(ink::drawnArea(image()), QRect(QPoint(100, 50), QPoint(199, 89)));
+        QCOMPARE(ink::inkCount(image(), QRect(130, 60, 20, 20), ink::isDrawn), 0);
+        QCOMPARE(ink::rgbAt(image(), {150, 50}), qRgb(255, 0, 0));
     }
 
     void zeroSizeShapesDrawNothing_data()
@@ -241,7 +241,7 @@ private slots:
         canvas->SetPenWidth(width);
         canvas->Rectangle(corners.left(), corners.top(), corners.right(), corners.bottom());
         canvas->Ellipse(corners.left(), corners.top(), corners.right(), corners.bottom());
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
     }
 
     void shapesAtExtremeCoordinates_data()
@@ -263,9 +263,9 @@ private slots:
         canvas->SetPenWidth(width);
         canvas->Rectangle(corners.left(), corners.top(), corners.right(), corners.bottom());
         if (coversSurface)
-            QVERIFY(paintedArea(image()).isEmpty());
+            QVERIFY(ink::drawnArea(image()).isEmpty());
         else
-            QCOMPARE(countPainted(image(), image().rect()), SurfaceSize.width() * SurfaceSize.height());
+            QCOMPARE(ink::inkCount(image(), image().rect(), ink::isDrawn), SurfaceSize.width() * SurfaceSize.height());
         canvas->Ellipse(corners.left(), corners.top(), corners.right(), corners.bottom());
         canvas->Rectangle(Coord{INT_MAX} + 50, Coord{INT_MAX} + 50, INT_MAX, INT_MAX);
     }
@@ -276,14 +276,14 @@ private slots:
         canvas->TextOut(100, 50, "Kreslivo");
         const QFontMetrics metrics(msSansSerif(11));
         const QRect cell(100, 50, metrics.horizontalAdvance("Kreslivo"), metrics.height());
-        const int ink = countPainted(image(), cell);
+        const int ink = ink::inkCount(image(), cell, ink::isDrawn);
         QVERIFY2(ink > 20 && ink < cell.width() * cell.height() / 2, qPrintable(QString::number(ink)));
-        QCOMPARE(pixelAt(image(), cell.left(), cell.top()), White);
-        QCOMPARE(pixelAt(image(), cell.right(), cell.bottom()), White);
-        QCOMPARE(pixelAt(image(), cell.left() - 1, cell.top()), Black);
-        QCOMPARE(pixelAt(image(), cell.left(), cell.top() - 1), Black);
-        QCOMPARE(pixelAt(image(), cell.right() + 1, cell.top()), Black);
-        QCOMPARE(pixelAt(image(), cell.left(), cell.bottom() + 1), Black);
+        QCOMPARE(ink::rgbAt(image(), {cell.left(), cell.top()}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {cell.right(), cell.bottom()}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {cell.left() - 1, cell.top()}), ink::Black);
+        QCOMPARE(ink::rgbAt(image(), {cell.left(), cell.top() - 1}), ink::Black);
+        QCOMPARE(ink::rgbAt(image(), {cell.right() + 1, cell.top()}), ink::Black);
+        QCOMPARE(ink::rgbAt(image(), {cell.left(), cell.bottom() + 1}), ink::Black);
         QCOMPARE(canvas->penX(), Coord{cell.right() + 1});
         QCOMPARE(canvas->penY(), Coord{50});
     }
@@ -329,7 +329,7 @@ private slots:
         case 2: canvas->Ellipse(-3, -3, 40, 30); break;
         case 3: canvas->TextOut(820, 370, "Kreslivo"); break;
         }
-        const QRect changed = changedArea(before, image());
+        const QRect changed = ink::changedArea(before, image());
         QVERIFY(!changed.isEmpty());
         QVERIFY2(reported.contains(changed), qPrintable(QString("changed %1,%2 %3x%4")
                                                             .arg(changed.x()).arg(changed.y())

@@ -2,7 +2,7 @@
 #include "FakeControls.h"
 #include "Fonts.h"
 #include "RasterCanvas.h"
-#include "RasterProbe.h"
+#include "SurfaceInk.h"
 #include "SurfaceTools.h"
 
 #include <QtTest>
@@ -55,12 +55,12 @@ private slots:
         pen.CurrentColor = RedValue;
         pen.Thickness = 1;
         drag({{100, 100}, {200, 100}, {200, 150}, {120, 150}});
-        QCOMPARE(pixelAt(image(), 100, 100), Red);
-        QCOMPARE(pixelAt(image(), 199, 100), Red);
-        QCOMPARE(pixelAt(image(), 200, 149), Red);
-        QCOMPARE(pixelAt(image(), 121, 150), Red);
-        QVERIFY(!isPainted(image(), 120, 150));
-        QCOMPARE(paintedArea(image()), QRect(QPoint(100, 100), QPoint(200, 150)));
+        QCOMPARE(ink::rgbAt(image(), {100, 100}), Red);
+        QCOMPARE(ink::rgbAt(image(), {199, 100}), Red);
+        QCOMPARE(ink::rgbAt(image(), {200, 149}), Red);
+        QCOMPARE(ink::rgbAt(image(), {121, 150}), Red);
+        QVERIFY(!ink::isDrawnAt(image(), {120, 150}));
+        QCOMPARE(ink::drawnArea(image()), QRect(QPoint(100, 100), QPoint(200, 150)));
     }
 
     // A square or ellipse is stamped at every move, its corner at the pointer
@@ -81,21 +81,21 @@ private slots:
         pen.CurrentColor = RedValue;
         pen.Thickness = 4; // stamps of 20 pixels, outlined 4 pixels wide
         surface->press(50, 50);
-        QCOMPARE(paintedArea(image()), tool == SurfaceTools::Squares ? QRect(50, 50, 20, 20) : QRect());
+        QCOMPARE(ink::drawnArea(image()), tool == SurfaceTools::Squares ? QRect(50, 50, 20, 20) : QRect());
 
         surface->move(100, 60);
-        const QRect firstStamp = paintedArea(image().copy(90, 0, 200, 200)).translated(90, 0);
+        const QRect firstStamp = ink::drawnArea(image().copy(90, 0, 200, 200)).translated(90, 0);
         QVERIFY2(QRect(97, 57, 26, 26).contains(firstStamp) && firstStamp.contains(QRect(100, 60, 20, 20)),
                  qPrintable(QString("%1,%2 %3x%4").arg(firstStamp.x()).arg(firstStamp.y())
                                 .arg(firstStamp.width()).arg(firstStamp.height())));
-        QCOMPARE(pixelAt(image(), onFirstOutline.x(), onFirstOutline.y()), Red);
-        QCOMPARE(pixelAt(image(), 110, 70), White);
+        QCOMPARE(ink::rgbAt(image(), onFirstOutline), Red);
+        QCOMPARE(ink::rgbAt(image(), {110, 70}), ink::White);
 
         surface->move(110, 70);
         surface->release();
-        QCOMPARE(pixelAt(image(), onFirstOutline.x(), onFirstOutline.y()), White);
-        QCOMPARE(pixelAt(image(), 120, 80), White);
-        QVERIFY(paintedArea(image()).contains(QRect(100, 60, 30, 30)));
+        QCOMPARE(ink::rgbAt(image(), onFirstOutline), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {120, 80}), ink::White);
+        QVERIFY(ink::drawnArea(image()).contains(QRect(100, 60, 30, 30)));
     }
 
     void nothingIsDrawnWithoutATool()
@@ -107,7 +107,7 @@ private slots:
         surface->move(300, 300);
         surface->release();
         QVERIFY(!pen.Drawing);
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
     }
 
     void movesDrawOnlyWhileDrawing()
@@ -115,11 +115,11 @@ private slots:
         tools.index = SurfaceTools::Line;
         surface->move(10, 10);
         surface->move(100, 100);
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
         surface->press(100, 100);
         surface->release();
         surface->move(200, 200);
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
     }
 
     // The pen is loaded after the press's own square: a press without moving
@@ -130,28 +130,28 @@ private slots:
         pen.CurrentColor = RedValue;
         pen.Thickness = 2;
         drag({{100, 100}});
-        QCOMPARE(paintedArea(image()), QRect(100, 100, 10, 10));
-        QCOMPARE(pixelAt(image(), 100, 105), Black);
-        QCOMPARE(pixelAt(image(), 101, 105), White); // one pixel wide
+        QCOMPARE(ink::drawnArea(image()), QRect(100, 100, 10, 10));
+        QCOMPARE(ink::rgbAt(image(), {100, 105}), ink::Black);
+        QCOMPARE(ink::rgbAt(image(), {101, 105}), ink::White); // one pixel wide
 
         pen.CurrentColor = BlueValue;
         pen.Thickness = 6;
         drag({{300, 100}});
-        QCOMPARE(pixelAt(image(), 300, 115), Red);
-        QVERIFY(isPainted(image(), 299, 115)); // two pixels wide, centred
-        QCOMPARE(pixelAt(image(), 302, 115), White);
-        QCOMPARE(pixelAt(image(), 329, 115), Red); // 30 pixels: this press's thickness
-        QCOMPARE(pixelAt(image(), 332, 115), White);
+        QCOMPARE(ink::rgbAt(image(), {300, 115}), Red);
+        QVERIFY(ink::isDrawnAt(image(), {299, 115})); // two pixels wide, centred
+        QCOMPARE(ink::rgbAt(image(), {302, 115}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {329, 115}), Red); // 30 pixels: this press's thickness
+        QCOMPARE(ink::rgbAt(image(), {332, 115}), ink::White);
 
         drag({{500, 100}, {500, 200}}); // the move uses the pen loaded by this press
-        QCOMPARE(pixelAt(image(), 500, 215), Blue);
+        QCOMPARE(ink::rgbAt(image(), {500, 215}), Blue);
     }
 
     void ellipseAtPressDrawsNothing()
     {
         tools.index = SurfaceTools::Ellipses;
         drag({{100, 100}});
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
     }
 
     void thicknessZeroDrawsThinLinesAndEmptyStamps()
@@ -164,12 +164,12 @@ private slots:
         surface->move(20, 20);
         tools.index = SurfaceTools::Squares;
         surface->move(30, 30);
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
         surface->release();
 
         tools.index = SurfaceTools::Line;
         drag({{100, 100}, {200, 100}});
-        QCOMPARE(paintedArea(image()), QRect(100, 100, 100, 1));
+        QCOMPARE(ink::drawnArea(image()), QRect(100, 100, 100, 1));
     }
 
     // Every move reads the tool again. A switch to the line mid-drag draws
@@ -183,17 +183,17 @@ private slots:
         pen.CurrentColor = RedValue;
         surface->press(100, 200);
         surface->move(100, 200);
-        QCOMPARE(pixelAt(image(), 101, 201), Red);
+        QCOMPARE(ink::rgbAt(image(), {101, 201}), Red);
 
         tools.index = SurfaceTools::Ellipses;
         surface->move(300, 200);
-        QCOMPARE(pixelAt(image(), 301, 201), White); // an ellipse leaves the corner out
-        QCOMPARE(pixelAt(image(), 325, 201), Red);
+        QCOMPARE(ink::rgbAt(image(), {301, 201}), ink::White); // an ellipse leaves the corner out
+        QCOMPARE(ink::rgbAt(image(), {325, 201}), Red);
 
         tools.index = SurfaceTools::Line;
         surface->move(titleEnd, 300);
-        QCOMPARE(pixelAt(image(), titleEnd, 150), Red);
-        QCOMPARE(pixelAt(image(), titleEnd, 20), Red);
+        QCOMPARE(ink::rgbAt(image(), {titleEnd, 150}), Red);
+        QCOMPARE(ink::rgbAt(image(), {titleEnd, 20}), Red);
         surface->release();
     }
 
@@ -203,8 +203,8 @@ private slots:
         pen.Thickness = 1;
         surface->press(50, 50);
         surface->move(50, 60);
-        QCOMPARE(pixelAt(image(), 50, 50), Black);
-        QCOMPARE(pixelAt(image(), 50, 59), Black);
+        QCOMPARE(ink::rgbAt(image(), {50, 50}), ink::Black);
+        QCOMPARE(ink::rgbAt(image(), {50, 59}), ink::Black);
     }
 
     // The wipe keeps the pen: the white surface is framed in the pen's colour
@@ -219,20 +219,20 @@ private slots:
         surface->wipe();
 
         for (int x : {0, 4}) {
-            QCOMPARE(pixelAt(image(), x, 200), Red);
-            QCOMPARE(pixelAt(image(), 848 - x, 200), Red);
+            QCOMPARE(ink::rgbAt(image(), {x, 200}), Red);
+            QCOMPARE(ink::rgbAt(image(), {848 - x, 200}), Red);
         }
-        QCOMPARE(pixelAt(image(), 200, 376), Red);
-        QCOMPARE(pixelAt(image(), 200, 372), Red);
-        QCOMPARE(pixelAt(image(), 200, 2), Red);
-        QCOMPARE(pixelAt(image(), 6, 200), White);
-        QCOMPARE(countPainted(image(), QRect(QPoint(6, 14), QPoint(842, 370))), 0);
+        QCOMPARE(ink::rgbAt(image(), {200, 376}), Red);
+        QCOMPARE(ink::rgbAt(image(), {200, 372}), Red);
+        QCOMPARE(ink::rgbAt(image(), {200, 2}), Red);
+        QCOMPARE(ink::rgbAt(image(), {6, 200}), ink::White);
+        QCOMPARE(ink::inkCount(image(), QRect(QPoint(6, 14), QPoint(842, 370)), ink::isDrawn), 0);
 
         const QFontMetrics metrics(msSansSerif(11));
         const QRect title(400, 0, metrics.horizontalAdvance("Kreslivo"), metrics.height());
-        QVERIFY(countPainted(image(), title) > 20);
-        QCOMPARE(pixelAt(image(), title.left(), 2), White); // opaque white behind the text
-        QCOMPARE(pixelAt(image(), title.left() - 1, 2), Red);
+        QVERIFY(ink::inkCount(image(), title, ink::isDrawn) > 20);
+        QCOMPARE(ink::rgbAt(image(), {title.left(), 2}), ink::White); // opaque white behind the text
+        QCOMPARE(ink::rgbAt(image(), {title.left() - 1, 2}), Red);
         QCOMPARE(canvas->penX(), Coord{title.right() + 1});
         QCOMPARE(canvas->penY(), Coord{0});
         QVERIFY(!pen.Drawing);
@@ -261,7 +261,7 @@ private slots:
         surface->press(point.x(), point.y());
         surface->move(point.x(), point.y());
         surface->release();
-        QVERIFY(paintedArea(image()).isEmpty());
+        QVERIFY(ink::drawnArea(image()).isEmpty());
     }
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Fonts.h"
-#include "RasterProbe.h"
+#include "SurfaceInk.h"
 #include "Unit1.h"
 
 #include <QScrollBar>
@@ -224,10 +224,10 @@ private slots:
         QCOMPARE(form->Pen().Thickness, 10);
         const QImage& raster = form->Image1->Canvas().image();
         QCOMPARE(raster.size(), QSize(849, 377));
-        const QRect title = paintedArea(raster);
+        const QRect title = ink::drawnArea(raster);
         QCOMPARE(title.topLeft().x() >= 400 && title.top() >= 0, true);
         QVERIFY(title.right() < 400 + 45 && title.bottom() < 13);
-        QVERIFY(countPainted(raster, title) > 20);
+        QVERIFY(ink::inkCount(raster, title, ink::isDrawn) > 20);
     }
 
     // Focus gives the list a current row in Qt; the tool must still be none,
@@ -362,8 +362,8 @@ private slots:
                            Qt::NoButton, Qt::NoButton, {});
         QApplication::sendEvent(surface, &farOff);
         const QImage& raster = surface->Canvas().image();
-        QVERIFY(isPainted(raster, 200, 100));
-        QVERIFY(isPainted(raster, 0, 100)); // clipped at the edge
+        QVERIFY(ink::isDrawnAt(raster, {200, 100}));
+        QVERIFY(ink::isDrawnAt(raster, {0, 100})); // clipped at the edge
     }
 
     // The surface shows what changed as soon as the event loop has nothing
@@ -438,8 +438,8 @@ private slots:
             QApplication::sendEvent(surface, &move);
         }
         QVERIFY(!form->Pen().Drawing);
-        QVERIFY(!isPainted(surface->Canvas().image(), 350, 225));
-        QVERIFY(!isPainted(surface->Canvas().image(), 200, 150));
+        QVERIFY(!ink::isDrawnAt(surface->Canvas().image(), {350, 225}));
+        QVERIFY(!ink::isDrawnAt(surface->Canvas().image(), {200, 150}));
     }
 
     // The second press of a double click is a press like any other.
@@ -449,14 +449,14 @@ private slots:
         ImageControl* surface = form->Image1;
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(300, 200));
         QVERIFY(!form->Pen().Drawing);
-        QCOMPARE(pixelAt(surface->Canvas().image(), 304, 225), White);
+        QCOMPARE(ink::rgbAt(surface->Canvas().image(), {304, 225}), ink::White);
         QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(300, 200),
                            surface->mapToGlobal(QPointF(300, 200)), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(surface, &second);
         QVERIFY(form->Pen().Drawing);
         // Two presses: the second square is outlined with the pen loaded by the first.
-        QCOMPARE(pixelAt(surface->Canvas().image(), 300, 225), Black);
-        QCOMPARE(pixelAt(surface->Canvas().image(), 304, 225), Black);
+        QCOMPARE(ink::rgbAt(surface->Canvas().image(), {300, 225}), ink::Black);
+        QCOMPARE(ink::rgbAt(surface->Canvas().image(), {304, 225}), ink::Black);
     }
 
     void wipeButtonWipes()
@@ -465,8 +465,8 @@ private slots:
         form->Image1MouseUp();
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         const QImage& raster = form->Image1->Canvas().image();
-        QCOMPARE(pixelAt(raster, 2, 200), Black);
-        QCOMPARE(pixelAt(raster, 100, 200), White);
+        QCOMPARE(ink::rgbAt(raster, {2, 200}), ink::Black);
+        QCOMPARE(ink::rgbAt(raster, {100, 200}), ink::White);
     }
 
     void ticksSetThePenAndTheBox()

@@ -213,7 +213,7 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
     QImage shot;
     waitFor(
         [&](const QImage& s) {
-            return ink::isDrawn(ink::rgbAt(surfaceOf(s, scale_), surfacePoint * scale_));
+            return ink::isDrawnAt(surfaceOf(s, scale_), surfacePoint * scale_);
         },
         &shot, timeoutMs);
     return surfaceOf(shot, scale_);

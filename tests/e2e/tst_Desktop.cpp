@@ -593,7 +593,7 @@ void Desktop::pasteNeverWaitsForTheClipboard()
     const QList<QPoint> path = {{100, 200}, {400, 200}};
     STEP(program_.dragOnSurface(path));
     const QImage surface = program_.surfaceOnceDrawnAt({250, 200}, 2500);
-    QVERIFY2(ink::isDrawn(ink::rgbAt(surface, {250, 200})),
+    QVERIFY2(ink::isDrawnAt(surface, {250, 200}),
              "the stroke after the paste did not show within 2.5 s");
 }
 

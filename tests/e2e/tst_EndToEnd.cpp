@@ -130,7 +130,7 @@ bool EndToEnd::drawMarker(QPoint from, QPoint to)
         return false;
     QImage shot;
     const QPoint middle = (from + to) / 2;
-    if (waitFor([&](const QImage& s) { return ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); },
+    if (waitFor([&](const QImage& s) { return ink::isDrawnAt(surfaceOf(s), middle); },
                 &shot))
         return true;
     return program_.fail(
@@ -536,17 +536,14 @@ int highlightedRow(const QImage& client)
 
 } // namespace
 
+// One row for each way in of real input; the window's own test holds the
+// whole table of cases.
 void EndToEnd::listKeepsItsTool_data()
 {
     QTest::addColumn<bool>("chooseLine"); // click on "cara" first
     QTest::addColumn<Steps>("input");
     QTest::addColumn<int>("expected"); // the selected row, -1 for none
     QTest::newRow("click beside the items") << true << Steps{clickArgs(BesideTheItems)} << 0;
-    QTest::newRow("Shift+click beside the items")
-        << true << Steps{clickArgs(BesideTheItems, "shift")} << 0;
-    // Apart from the click that chose it by more than a double click's time.
-    QTest::newRow("Ctrl+click on cara")
-        << true << Steps{{"sleep", "0.6"}, clickArgs(listRowPoint(0), "ctrl")} << 0;
     QTest::newRow("Ctrl+Space") << true << Steps{keyArgs("ctrl+space")} << 0;
     QTest::newRow("drag from ctverce over cara to beside the items")
         << true
@@ -554,11 +551,8 @@ void EndToEnd::listKeepsItsTool_data()
                  << moveArgs(screenOfClient(listRowPoint(0)))
                  << moveArgs(screenOfClient(BesideTheItems)) << "mouseup" << "1"}
         << 0;
-    QTest::newRow("End") << true << Steps{keyArgs("End")} << 2;
     QTest::newRow("Down, End, Home, Up")
         << true << Steps{keyArgs("Down"), keyArgs("End"), keyArgs("Home"), keyArgs("Up")} << 0;
-    QTest::newRow("nothing chosen, click beside the items")
-        << false << Steps{clickArgs(BesideTheItems)} << -1;
     QTest::newRow("nothing chosen, click beside the items, Down")
         << false << Steps{clickArgs(BesideTheItems), keyArgs("Down")} << 0;
 }
@@ -599,6 +593,8 @@ void EndToEnd::listKeepsItsTool()
     }
 }
 
+// One row for each way in of real input; the window's own test holds the
+// whole table of cases.
 void EndToEnd::enterPressesOnlyTheFocusedButton_data()
 {
     QTest::addColumn<Steps>("focus"); // from the list, which has it
@@ -607,9 +603,7 @@ void EndToEnd::enterPressesOnlyTheFocusedButton_data()
     QTest::newRow("Return on Smazat plátno") << Steps{keyArgs("shift+Tab")} << "Return" << true;
     QTest::newRow("keypad Enter on Smazat plátno")
         << Steps{keyArgs("shift+Tab")} << "KP_Enter" << true;
-    QTest::newRow("Return in the list") << Steps() << "Return" << false;
     QTest::newRow("keypad Enter in the list") << Steps() << "KP_Enter" << false;
-    QTest::newRow("Return in the thickness box") << Steps{keyArgs("Tab")} << "Return" << false;
     QTest::newRow("keypad Enter in the thickness box")
         << Steps{keyArgs("Tab")} << "KP_Enter" << false;
 }
@@ -632,12 +626,12 @@ void EndToEnd::enterPressesOnlyTheFocusedButton()
     QImage shot;
     if (wipes) {
         const bool wiped = waitFor(
-            [&](const QImage& s) { return !ink::isDrawn(ink::rgbAt(surfaceOf(s), middle)); }, &shot);
+            [&](const QImage& s) { return !ink::isDrawnAt(surfaceOf(s), middle); }, &shot);
         QVERIFY2(wiped, qPrintable(QStringLiteral("%1 did not wipe the surface").arg(key)));
         return;
     }
     STEP(drawMarker({100, 300}, {400, 300}));
-    QVERIFY2(ink::isDrawn(ink::rgbAt(surfaceOf(grab()), middle)),
+    QVERIFY2(ink::isDrawnAt(surfaceOf(grab()), middle),
              qPrintable(QStringLiteral("%1 wiped the surface").arg(key)));
 }
 
@@ -681,7 +675,7 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
     QImage shot;
     QVERIFY2(waitFor(
                  [&](const QImage& s) {
-                     return ink::isDrawn(ink::rgbAt(surfaceOf(s), {lastColumn, row}));
+                     return ink::isDrawnAt(surfaceOf(s), {lastColumn, row});
                  },
                  &shot),
              "the line did not reach the surface's right edge");
@@ -692,7 +686,7 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
     STEP(drawMarker(markerFrom, markerTo));
     const QImage surface = surfaceOf(grab());
     int gap = start.x();
-    while (gap <= lastColumn && ink::isDrawn(ink::rgbAt(surface, {gap, row})))
+    while (gap <= lastColumn && ink::isDrawnAt(surface, {gap, row}))
         ++gap;
     QVERIFY2(gap > lastColumn,
              qPrintable(QStringLiteral("gap in the line at %1").arg(describe(QPoint(gap, row)))));
@@ -804,7 +798,7 @@ void EndToEnd::burstOfMovesIsDrawnWhole()
     const QImage surface = program_.surfaceOnceDrawnAt(lastChecked, 10000);
     QList<QPoint> missing;
     for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
-        if (!ink::isDrawn(ink::rgbAt(surface, zigzag[i])))
+        if (!ink::isDrawnAt(surface, zigzag[i]))
             missing << zigzag[i];
     const qsizetype moves = zigzag.size() - 1;
     qInfo("%lld moves sent, %lld of the %lld vertices before the last drawn", qlonglong(moves),

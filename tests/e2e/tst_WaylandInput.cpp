@@ -291,7 +291,7 @@ QImage WaylandInput::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
     QImage shot;
     waitFor(
         [&](const QImage& s) {
-            return ink::isDrawn(ink::rgbAt(surfaceOf(s), surfacePoint * scale_));
+            return ink::isDrawnAt(surfaceOf(s), surfacePoint * scale_);
         },
         &shot, timeoutMs);
     return surfaceOf(shot);
@@ -462,7 +462,7 @@ void WaylandInput::burstOfMovesIsDrawnWhole()
     const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
     QList<QPoint> missing;
     for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
-        if (!ink::isDrawn(ink::rgbAt(surface, zigzag[i])))
+        if (!ink::isDrawnAt(surface, zigzag[i]))
             missing << zigzag[i];
     QVERIFY2(missing.isEmpty(),
              qPrintable(QStringLiteral("%1 of %2 vertices skipped, the first at %3")
@@ -498,7 +498,7 @@ void WaylandInput::wipeClearsTheSurface()
     DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
     DESKTOP_STEP(dragOnSurface(path));
-    QVERIFY2(ink::isDrawn(ink::rgbAt(surfaceOnceDrawnAt(path[1]), path[1])), "nothing drawn");
+    QVERIFY2(ink::isDrawnAt(surfaceOnceDrawnAt(path[1]), path[1]), "nothing drawn");
 
     DESKTOP_STEP(clickClient(Button2.center()));
     const int frame = int(LineReach);

@@ -215,7 +215,7 @@ void WindowManagers::strokeIsDrawn()
     QImage shot;
     waitFor(
         [&](const QImage& s) {
-            return ink::isDrawn(ink::rgbAt(s, onScreen.last() - QPoint(3, 2)));
+            return ink::isDrawnAt(s, onScreen.last() - QPoint(3, 2));
         },
         &shot);
     const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
@@ -250,7 +250,7 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
         STEP(program_.xdo(moveArgs(screenOfSurface(p))));
     const QPoint markerFrom(60, 250), markerTo(200, 250);
     STEP(dragSlowly({screenOfSurface(markerFrom), screenOfSurface(markerTo)}));
-    QTRY_VERIFY2_WITH_TIMEOUT(ink::isDrawn(ink::rgbAt(surfaceOnScreen(), {130, 250})),
+    QTRY_VERIFY2_WITH_TIMEOUT(ink::isDrawnAt(surfaceOnScreen(), {130, 250}),
                               "the stroke after the switch was never drawn", 5000);
     const QRect drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
     QVERIFY2(drawn.isEmpty(),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Reading drawings and text back from screenshots. Everything here works on
-// plain images, so it does not care whether they came from the screen.
+// Reading drawings and text back from rasters and screenshots alike: the
+// tests in process read the canvas, the end-to-end ones the screen.
 
 #include <QImage>
 #include <QList>
@@ -17,6 +17,7 @@
 namespace ink {
 
 inline const QRgb White = qRgb(255, 255, 255);
+inline const QRgb Black = qRgb(0, 0, 0);
 
 inline QRgb rgbAt(const QImage& image, QPoint p)
 {
@@ -71,6 +72,39 @@ inline QRect inkBox(const QImage& image, const QRect& within,
             if (counts(rgbAt(image, {x, y})))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+inline bool isDrawnAt(const QImage& image, QPoint p)
+{
+    return isDrawn(rgbAt(image, p));
+}
+
+// The bounding box of everything drawn; empty when nothing is.
+inline QRect drawnArea(const QImage& image)
+{
+    return inkBox(image, image.rect(), isDrawn);
+}
+
+inline int inkCount(const QImage& image, const QRect& within,
+                    const std::function<bool(QRgb)>& counts)
+{
+    int count = 0;
+    const QRect r = within & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += counts(rgbAt(image, {x, y})) ? 1 : 0;
+    return count;
+}
+
+// The bounding box of the pixels that differ between two images of one size.
+inline QRect changedArea(const QImage& before, const QImage& after)
+{
+    QRect area;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (rgbAt(before, {x, y}) != rgbAt(after, {x, y}))
+                area |= QRect(x, y, 1, 1);
+    return area;
 }
 
 // The first drawn pixel lying in none of the `allowed` rectangles.
