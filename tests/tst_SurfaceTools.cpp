@@ -207,36 +207,54 @@ private slots:
         QCOMPARE(ink::rgbAt(image(), {50, 59}), ink::Black);
     }
 
-    // The wipe keeps the pen: the white surface is framed in the pen's colour
-    // and width, and the title is written again.
+    void wipeFramesTheSurfaceInThePenAndWritesTheTitle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("thickness");
+        QTest::addColumn<int>("reach"); // how far the frame reaches in from each edge
+        QTest::newRow("widest pen") << QSize(849, 377) << 9 << 5;
+        QTest::newRow("one-pixel pen") << QSize(849, 377) << 1 << 1;
+        QTest::newRow("a surface of another size") << QSize(500, 300) << 1 << 1;
+    }
+
+    // The wipe keeps the pen: the white surface, whatever its size, is framed
+    // in the pen's colour and width along its very edges, and the title is
+    // written again.
     void wipeFramesTheSurfaceInThePenAndWritesTheTitle()
     {
+        QFETCH(QSize, size);
+        QFETCH(int, thickness);
+        QFETCH(int, reach);
+        canvas = std::make_unique<RasterCanvas>(size, msSansSerif(11));
+        surface = std::make_unique<SurfaceTools>(pen, *canvas, tools);
         tools.index = SurfaceTools::Line;
         pen.CurrentColor = RedValue;
-        pen.Thickness = 9;
-        drag({{100, 100}, {600, 300}});
+        pen.Thickness = thickness;
+        drag({{100, 100}, {600, 290}});
         tools.index = SurfaceTools::Squares;
         surface->wipe();
 
-        for (int x : {0, 4}) {
-            QCOMPARE(ink::rgbAt(image(), {x, 200}), Red);
-            QCOMPARE(ink::rgbAt(image(), {848 - x, 200}), Red);
+        const int right = size.width() - 1;
+        const int bottom = size.height() - 1;
+        for (int depth : {0, reach - 1}) {
+            QCOMPARE(ink::rgbAt(image(), {depth, 200}), Red);
+            QCOMPARE(ink::rgbAt(image(), {right - depth, 200}), Red);
+            QCOMPARE(ink::rgbAt(image(), {200, bottom - depth}), Red);
+            QCOMPARE(ink::rgbAt(image(), {200, depth}), Red);
         }
-        QCOMPARE(ink::rgbAt(image(), {200, 376}), Red);
-        QCOMPARE(ink::rgbAt(image(), {200, 372}), Red);
-        QCOMPARE(ink::rgbAt(image(), {200, 2}), Red);
-        QCOMPARE(ink::rgbAt(image(), {6, 200}), ink::White);
-        QCOMPARE(ink::inkCount(image(), QRect(QPoint(6, 14), QPoint(842, 370)), ink::isDrawn), 0);
+        const QRect inside(QPoint(reach + 1, 14), QPoint(right - reach - 1, bottom - reach - 1));
+        QCOMPARE(ink::inkCount(image(), inside, ink::isDrawn), 0);
 
         const QFontMetrics metrics(msSansSerif(11));
         const QRect title(400, 0, metrics.horizontalAdvance("Kreslivo"), metrics.height());
         QVERIFY(ink::inkCount(image(), title, ink::isDrawn) > 20);
-        QCOMPARE(ink::rgbAt(image(), {title.left(), 2}), ink::White); // opaque white behind the text
-        QCOMPARE(ink::rgbAt(image(), {title.left() - 1, 2}), Red);
+        // Opaque white behind the text, over the frame.
+        QCOMPARE(ink::rgbAt(image(), {title.left(), 0}), ink::White);
+        QCOMPARE(ink::rgbAt(image(), {title.left() - 1, 0}), Red);
         QCOMPARE(canvas->penX(), Coord{title.right() + 1});
         QCOMPARE(canvas->penY(), Coord{0});
         QVERIFY(!pen.Drawing);
-        QCOMPARE(pen.Thickness, 9);
+        QCOMPARE(pen.Thickness, thickness);
         QCOMPARE(tools.index, int(SurfaceTools::Squares));
     }
 
