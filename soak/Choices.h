@@ -11,8 +11,8 @@ class Choices {
 public:
     virtual ~Choices() = default;
     virtual std::uint32_t next() = 0;
-
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+    // 0 .. n - 1, for n > 0.
+    virtual int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
     bool oneIn(int n) { return below(n) == 0; }
     // The index of the weight picked, in proportion to its size.
     int weighted(std::initializer_list<int> weights)

@@ -106,15 +106,12 @@ QPointF step(Choices& choices, const Desk& desk)
     return p;
 }
 
+// Among `among`, which must not be empty: the left button most often.
 Qt::MouseButton pickButton(Choices& choices, Qt::MouseButtons among)
 {
-    for (;;) {
-        const Qt::MouseButton button
-            = std::array{Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}[choices.weighted(
-                {6, 3, 1})];
-        if (among & button)
-            return button;
-    }
+    const auto weight = [&](Qt::MouseButton button, int w) { return among & button ? w : 0; };
+    return std::array{Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}[choices.weighted(
+        {weight(Qt::LeftButton, 6), weight(Qt::RightButton, 3), weight(Qt::MiddleButton, 1)})];
 }
 
 constexpr Qt::MouseButtons AllButtons = Qt::LeftButton | Qt::RightButton | Qt::MiddleButton;

@@ -80,9 +80,9 @@ WindowSession::WindowSession(Choices& choices)
     desk_.pointer = desk_.window.center();
     desk_.active = QApplication::activeWindow() == form_.get();
 
-    form_->installEventFilter(this);
-    form_->Image1->installEventFilter(this);
-    form_->ColorDialog1.dialog().installEventFilter(this);
+    // Watched from the application, as the colour dialog is made only when
+    // first opened: it costs more to make than the rest of the window.
+    qApp->installEventFilter(this);
     connect(form_->Button2, &QPushButton::clicked, this, [this] { receive(Receipt::Wipe); });
     receipts_.reserve(16);
     allowed_.reserve(16);
@@ -90,13 +90,19 @@ WindowSession::WindowSession(Choices& choices)
 
 // The window goes as the program's own does: closed, then destroyed. (A
 // window destroyed while shown in the middle of a stroke ends the stroke
-// from its base class's destructor, in handlers already gone.)
+// from its base class's destructor, in handlers already gone.) The buttons
+// still held are let go, so that Qt's idea of them does not carry over to
+// the next session in the process.
 WindowSession::~WindowSession()
 {
-    form_->removeEventFilter(this);
-    form_->Image1->removeEventFilter(this);
-    form_->ColorDialog1.dialog().removeEventFilter(this);
+    qApp->removeEventFilter(this);
     form_->close();
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (desk_.held & button) {
+            desk_.held &= ~button;
+            sendMouse(QEvent::MouseButtonRelease, button);
+        }
+    }
 }
 
 // Lets the window system's queued events (activation, exposure) arrive.
@@ -261,7 +267,7 @@ bool WindowSession::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == form_.get()) {
         if (type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowBlocked)
             receive(Receipt::Lost);
-    } else if (type == QEvent::Show) {
+    } else if (type == QEvent::Show && qobject_cast<QColorDialog*>(watched)) {
         QTimer::singleShot(0, this, &WindowSession::answerDialog);
     }
     return false;
