@@ -87,7 +87,7 @@ QPointF target(Choices& choices, const Desk& desk)
 {
     switch (choices.weighted({50, 10, 25, 6, 5, 4})) {
     case 0: return inside(choices, desk.surface);
-    case 1: return inside(choices, desk.surface.adjusted(-6, -6, 6, 6)) ;
+    case 1: return inside(choices, desk.surface.adjusted(-6, -6, 6, 6));
     case 2: return inside(choices, desk.controls[choices.below(Desk::ControlCount)]);
     case 3: return inside(choices, desk.window);
     case 4: return inside(choices, desk.window.adjusted(-200, -200, 200, 200));

@@ -372,8 +372,12 @@ std::string WindowSession::checkPen(const WindowEvent& event)
         return "the pen is down in a hidden window";
     if (!random_->handedOut.empty()) {
         const std::vector<int>& drawn = random_->handedOut;
-        if (drawn.size() != 2 || drawn[0] >= Thicknesses || TColor(drawn[1]) >= RandomColors)
-            return "a tick drew " + std::to_string(drawn.size()) + " random numbers";
+        if (drawn.size() != 2 || drawn[0] >= Thicknesses || TColor(drawn[1]) >= RandomColors) {
+            std::string numbers;
+            for (const int n : drawn)
+                numbers += " " + std::to_string(n);
+            return "a tick drew" + numbers + ", not a thickness below 10 and a colour below 1000000";
+        }
         thickness_ = drawn[0];
         color_ = TColor(drawn[1]);
     } else if (dialogConfirmed_) {

@@ -75,6 +75,9 @@ private:
 
     std::vector<Receipt> receipts_;
     std::vector<Paint> allowed_;
+    // What the window should be in: a stroke under way or not; the pen the
+    // canvas holds (black and one pixel wide at first); the pen's
+    // thickness and colour.
     bool stroke_ = false;
     QRgb canvasColor_;
     int canvasWidth_ = 1;
