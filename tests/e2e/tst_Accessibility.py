@@ -13,9 +13,14 @@ stops both again. Debian's /usr/bin/python3 is the one that sees pyatspi.
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from xsession import Session  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -34,11 +39,6 @@ CONTROLS = [
     ("text", "tlouštka:", True),
 ]
 
-# The window's own background, away from every control: a click there
-# activates the window and focuses nothing else.
-WINDOW_BACKGROUND = (192 + 865, 107 + 600)
-
-
 def wait_for(condition, what, timeout=10.0):
     """Polls `condition` until it returns something true, which it returns."""
     deadline = time.monotonic() + timeout
@@ -49,10 +49,6 @@ def wait_for(condition, what, timeout=10.0):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + what)
         time.sleep(0.05)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=10)
 
 
 class Accessibility(unittest.TestCase):
@@ -68,9 +64,11 @@ class Accessibility(unittest.TestCase):
         # program, about one run in ten here lost that program: it could not
         # open the display while the registry started.
         pyatspi.Registry.getDesktop(0).childCount
+        cls.x = Session()
 
     @classmethod
     def tearDownClass(cls):
+        cls.x.close()
         # The launcher takes its bus down; whatever of the group outlives it
         # goes too.
         cls.bus.terminate()
@@ -171,6 +169,20 @@ class Accessibility(unittest.TestCase):
         box_label = self.targets(self.control("label", "tlouštka:"), pyatspi.RELATION_LABEL_FOR)
         self.assertEqual([(c.getRoleName(), c.name) for c in box_label], [("text", "tlouštka:")])
 
+    def window_background(self):
+        """A point of the window's own background, away from every control:
+        a click there activates the window and focuses nothing else."""
+        app = self.application()
+        self.assertEqual(app.childCount, 1, "the window alone, with no dialog")
+        window = app.getChildAtIndex(0)
+        x, y, width, height = self.extents(window)
+        corner = (x + width - 5, y + height - 5)
+        for control in self.controls:
+            cx, cy, cwidth, cheight = self.extents(control)
+            self.assertFalse(cx <= corner[0] < cx + cwidth and cy <= corner[1] < cy + cheight,
+                             f"{control.name!r} covers the window's corner")
+        return corner
+
     def focused_name(self):
         focused = [c.name for c in self.controls if c.getState().contains(pyatspi.STATE_FOCUSED)]
         return focused[0] if len(focused) == 1 else None
@@ -180,10 +192,10 @@ class Accessibility(unittest.TestCase):
         keys_and_focus = [("Tab", "Ano"), ("Down", "Ne"), ("Tab", "Smazat plátno"),
                           ("Tab", "Nástroj"), ("Tab", "tlouštka:"), ("Tab", "Změnit barvu"),
                           ("shift+Tab", "tlouštka:")]
-        xdotool("mousemove", *map(str, WINDOW_BACKGROUND), "click", "1")
+        self.x.click(self.window_background())
         heard = [wait_for(self.focused_name, "a focused control")]
         for key, _ in keys_and_focus:
-            xdotool("key", key)
+            self.x.key(key)
             heard.append(wait_for(lambda: self.focused_name() != heard[-1] and self.focused_name(),
                                   f"the focus to leave {heard[-1]!r}"))
         self.assertEqual(heard, ["Změnit barvu"] + [focus for _, focus in keys_and_focus])
@@ -233,7 +245,7 @@ class Accessibility(unittest.TestCase):
                 self.assertEqual([(c.getRoleName(), c.name) for c in self.controls],
                                  [(role, name) for role, name, _ in CONTROLS])
                 x, y, width, height = self.extents(self.control("push button", "Změnit barvu"))
-                xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+                self.x.click((x + width // 2, y + height // 2))
                 dialog = wait_for(self.dialog, "the colour dialog")
                 shown = {b.name for b in pyatspi.findAllDescendants(
                     dialog, lambda a: a.getRoleName() == "push button")}
@@ -242,7 +254,7 @@ class Accessibility(unittest.TestCase):
                 # Keys reach the dialog once it is the active window.
                 wait_for(lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE),
                          "the colour dialog to be active")
-                xdotool("key", "Escape")
+                self.x.key("Escape")
                 wait_for(lambda: self.dialog() is None, "the colour dialog to close")
 
 if __name__ == "__main__":
