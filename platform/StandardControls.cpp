@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "StandardControls.h"
+#include "CachedPanelStyle.h"
 
 #include "ModalDialogOnTop.h"
 #include "QtColor.h"
@@ -53,6 +54,9 @@ void PushButton::keyPressEvent(QKeyEvent* event)
 Edit::Edit(QWidget* parent) : QLineEdit(parent)
 {
     setAcceptDrops(false);
+    auto* style = new CachedPanelStyle;
+    style->setParent(this);
+    setStyle(style);
 }
 
 void Edit::keyPressEvent(QKeyEvent* event)
