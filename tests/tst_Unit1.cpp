@@ -442,6 +442,19 @@ private slots:
         QVERIFY(!ink::isDrawnAt(surface->Canvas().image(), {200, 150}));
     }
 
+    // Destroying the window deactivates its surface, which then ends the
+    // stroke under way: by then the window's handlers are gone, and the end
+    // must reach none of them.
+    void windowDestroyedMidStrokeEndsQuietly()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->ListBox1->setCurrentRow(0);
+        QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(form->Pen().Drawing);
+        form.reset();
+    }
+
     // The second press of a double click is a press like any other.
     void doubleClickPressesAgain()
     {

@@ -147,6 +147,13 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     FormCreate();
 }
 
+// Qt deactivates the surface once this window's own parts are gone, and the
+// surface then ends any stroke under way: its handlers must not hear of it.
+TForm1::~TForm1()
+{
+    Image1->disconnect(this);
+}
+
 // The stand-in faces differ between screens of pixel ratio 1 and the others
 // (Fonts.h), and a window may open on another screen than the one it was
 // built for, or be moved to one.

@@ -17,6 +17,7 @@ class TForm1 final : public QScrollArea {
 public:
     // The random source is for tests; the window starts its own from the clock otherwise.
     explicit TForm1(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>());
+    ~TForm1() override;
 
     ImageControl* Image1;
     PushButton* Button1;
