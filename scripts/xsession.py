@@ -40,8 +40,7 @@ def in_private_server():
 
 
 class Session:
-    """One connection to the server in DISPLAY. It also keeps the server from
-    resetting between the short visits of other clients."""
+    """One connection to the server in DISPLAY."""
 
     def __init__(self):
         self.display = display.Display()
