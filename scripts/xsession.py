@@ -279,6 +279,15 @@ def cpu_ns(pid):
         return int(f.read().split()[0])
 
 
+def owned_mb(pid):
+    """The memory the process owns: its anonymous memory and its share of the
+    shared memory it maps (X's MIT-SHM images among it), proportional set
+    sizes, so that an image moved between the two counts once either way."""
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        fields = dict(line.split()[:2] for line in f if line.startswith(("Pss_Anon:", "Pss_Shmem:")))
+    return (int(fields["Pss_Anon:"]) + int(fields["Pss_Shmem:"])) / 1024
+
+
 def rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
