@@ -9,6 +9,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 namespace {
 // The desktop's PNGs, compiled in by packaging/: a picture drawn for each size
@@ -21,6 +24,32 @@ QIcon iconFromResources()
         files << pictures.filePath(name);
     return QIcon(new PngIconEngine(files));
 }
+
+// Calls `then` from the loop once the window it watches has been shown on the
+// screen and drawn there: the expose is handled, and the window painted, before
+// the loop comes round to it.
+class WhenFirstExposed final : public QObject {
+public:
+    WhenFirstExposed(QObject* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then))
+    {
+    }
+
+    bool eventFilter(QObject* window, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(window)->isExposed()) {
+            window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 // Qt keeps some state of its own (the colour dialog's custom colours) in
 // settings shared by every Qt program of the user. This program reads and
@@ -54,12 +83,18 @@ void Application::Initialize()
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts_);
     registerStandInFonts();
-    QApplication::setWindowIcon(iconFromResources());
 }
 
 void Application::Run()
 {
     mainForm_->show();
+    // Decoding the icon's pictures was a fifth of the start-up's work. The
+    // window is mapped and drawn first; a desktop shows the icon once it is
+    // set, as it shows any change of it.
+    QWindow* window = mainForm_->windowHandle();
+    window->installEventFilter(new WhenFirstExposed(window, [] {
+        QApplication::setWindowIcon(iconFromResources());
+    }));
     QApplication::exec();
     mainForm_.reset();
 }

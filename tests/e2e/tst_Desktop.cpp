@@ -339,8 +339,11 @@ void Desktop::windowCarriesTheIcon()
     STEP(startProgram(1));
     XConnection x;
     QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    const QByteArray value = x.property(program_.windowId().toUInt(), "_NET_WM_ICON");
-    QVERIFY2(!value.isEmpty(), "the window has no icon");
+    // The icon is set once the window is first drawn.
+    QByteArray value;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !(value = x.property(program_.windowId().toUInt(), "_NET_WM_ICON")).isEmpty(),
+        "the window has no icon", 5000);
     // For each picture: its width, its height, then width x height ARGB
     // pixels, all 32-bit items.
     const auto* items = reinterpret_cast<const quint32*>(value.constData());
