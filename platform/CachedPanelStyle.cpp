@@ -16,12 +16,15 @@ void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QString key = QStringLiteral("kreslivo-panel-%1x%2-%3-%4-%5")
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    const QString key = QStringLiteral("kreslivo-panel-%1x%2-%3-%4-%5-%6-%7")
                             .arg(option->rect.width())
                             .arg(option->rect.height())
                             .arg(uint(option->state))
                             .arg(option->palette.cacheKey())
-                            .arg(ratio);
+                            .arg(ratio)
+                            .arg(frame ? frame->lineWidth : -1)
+                            .arg(frame ? uint(frame->features) : 0);
     QPixmap panel;
     if (!QPixmapCache::find(key, &panel)) {
         panel = QPixmap(option->rect.size() * ratio);
@@ -32,7 +35,7 @@ void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
             copy.rect.moveTo(0, 0);
             QProxyStyle::drawPrimitive(element, &copy, &onPanel, widget);
         };
-        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+        if (frame)
             drawAtOrigin(*frame);
         else
             drawAtOrigin(*option);

@@ -19,14 +19,18 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("framed");
         const int enabled = QStyle::State_Enabled;
-        QTest::newRow("enabled") << enabled << QPoint(7, 5) << 1.0;
-        QTest::newRow("focused") << (enabled | QStyle::State_HasFocus) << QPoint(7, 5) << 1.0;
-        QTest::newRow("hovered") << (enabled | QStyle::State_MouseOver) << QPoint(0, 0) << 1.0;
-        QTest::newRow("disabled") << int(QStyle::State_None) << QPoint(3, 9) << 1.0;
+        QTest::newRow("enabled") << enabled << QPoint(7, 5) << 1.0 << true;
+        QTest::newRow("focused") << (enabled | QStyle::State_HasFocus) << QPoint(7, 5) << 1.0
+                                 << true;
+        QTest::newRow("hovered") << (enabled | QStyle::State_MouseOver) << QPoint(0, 0) << 1.0
+                                 << true;
+        QTest::newRow("disabled") << int(QStyle::State_None) << QPoint(3, 9) << 1.0 << true;
+        QTest::newRow("without a frame") << enabled << QPoint(7, 5) << 1.0 << false;
         QTest::newRow("focused at ratio 2") << (enabled | QStyle::State_HasFocus) << QPoint(7, 5)
-                                            << 2.0;
-        QTest::newRow("at ratio 1.5") << enabled << QPoint(7, 5) << 1.5;
+                                            << 2.0 << true;
+        QTest::newRow("at ratio 1.5") << enabled << QPoint(7, 5) << 1.5 << true;
     }
 
     void panelIsTheStylesOwn()
@@ -34,13 +38,15 @@ private slots:
         QFETCH(int, state);
         QFETCH(QPoint, at);
         QFETCH(qreal, ratio);
+        QFETCH(bool, framed);
 
         QLineEdit box;
         QStyleOptionFrame option;
         option.initFrom(&box);
         option.state = QStyle::State(state);
         option.rect = QRect(at, QSize(89, 32));
-        option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+        option.lineWidth
+            = framed ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
 
         const auto drawn = [&](const QStyle& style) {
             QImage image(QSize(110, 50) * ratio, QImage::Format_ARGB32_Premultiplied);
