@@ -11,6 +11,8 @@
 //                                   that draws text
 //   bare_qt_window --ticking-label  as --text, and a timer changes the
 //                                   label's digit ten times a second
+//   ... --pen N                     lines N pixels wide, with round ends
+//                                   (one pixel without it)
 
 #include "Unit1Layout.h"
 
@@ -18,13 +20,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace L = Unit1Layout;
 
@@ -32,8 +36,10 @@ namespace {
 
 class Surface final : public QWidget {
 public:
-    explicit Surface(QWidget* parent = nullptr)
-        : QWidget(parent), image_(L::Image1.Width, L::Image1.Height, QImage::Format_RGB32)
+    Surface(int penWidth, QWidget* parent)
+        : QWidget(parent), image_(L::Image1.Width, L::Image1.Height, QImage::Format_RGB32),
+          pen_(Qt::black, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+          reach_(penWidth / 2 + 1)
     {
         image_.fill(Qt::white);
         setFixedSize(image_.size());
@@ -48,13 +54,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const QPoint p = e->position().toPoint();
-        QPainter(&image_).drawLine(last_, p);
-        update(QRect(last_, p).normalized().adjusted(-1, -1, 1, 1));
+        QPainter painter(&image_);
+        painter.setPen(pen_);
+        painter.drawLine(last_, p);
+        update(QRect(last_, p).normalized().adjusted(-reach_, -reach_, reach_, reach_));
         last_ = p;
     }
 
 private:
     QImage image_;
+    QPen pen_;
+    int reach_;
     QPoint last_;
 };
 
@@ -70,16 +80,33 @@ Control* placed(const L::Placement& p, QWidget* parent)
 
 int main(int argc, char** argv)
 {
-    const bool ticking = argc == 2 && std::strcmp(argv[1], "--ticking-label") == 0;
-    const bool text = ticking || (argc == 2 && std::strcmp(argv[1], "--text") == 0);
-    if (argc > 1 && !text) {
-        std::fprintf(stderr, "usage: bare_qt_window [--text | --ticking-label]\n");
+    bool text = false, ticking = false;
+    int penWidth = 1;
+    bool understood = true;
+    for (int i = 1; i < argc && understood; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--text")
+            text = true;
+        else if (arg == "--ticking-label")
+            text = ticking = true;
+        else if (arg == "--pen" && i + 1 < argc)
+            understood = (penWidth = std::atoi(argv[++i])) > 0;
+        else
+            understood = false;
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: bare_qt_window [--text | --ticking-label] [--pen N]\n");
         return 2;
     }
     QApplication app(argc, argv);
+    // As in the program: every reported position is drawn, none merged with
+    // the next (the xcb platform switches merging on as QApplication is
+    // built), so that a window that falls behind does not do less work.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QWidget window;
     std::unique_ptr<Surface> alone;
-    Surface* surface = text ? new Surface(&window) : (alone = std::make_unique<Surface>()).get();
+    Surface* surface = text ? new Surface(penWidth, &window)
+                            : (alone = std::make_unique<Surface>(penWidth, nullptr)).get();
     QWidget* shown = surface;
     QTimer ticks;
     if (text) {

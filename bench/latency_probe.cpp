@@ -10,8 +10,9 @@
 // Prints one line per phase: the latencies in microseconds (-1: never shown
 // within the timeout) and the target process's CPU time over the phase.
 //
-// The path keeps a row's segments 8 pixels long and rows 6 apart, so a pen of
-// one pixel never reaches the pixels polled for a later segment.
+// The path keeps a row's segments 8 pixels long and rows 6 apart, or the pen's
+// width and 2 for a wider pen, so that no pen of up to 9 pixels with round
+// ends reaches the pixels polled for a later segment.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,8 +72,9 @@ struct Motion {
 
 class Path {
 public:
-    Path(int originX, int originY, int width, int height)
-        : ox_(originX), oy_(originY), left_(20), right_(width - 20), bottom_(height - 10)
+    Path(int originX, int originY, int width, int height, int penWidth)
+        : ox_(originX), oy_(originY), left_(20), right_(width - 20), bottom_(height - 10),
+          rowGap_(std::max(RowGap, penWidth + 2))
     {
     }
 
@@ -87,16 +89,16 @@ public:
             *m = {ox_ + x_, oy_ + y_, true, ox_ + pollLeft};
             return true;
         }
-        if (y_ + RowGap > bottom_)
+        if (y_ + rowGap_ > bottom_)
             return false;
-        y_ += RowGap;
+        y_ += rowGap_;
         direction_ = -direction_;
         *m = {ox_ + x_, oy_ + y_, false, 0};
         return true;
     }
 
 private:
-    int ox_, oy_, left_, right_, bottom_;
+    int ox_, oy_, left_, right_, bottom_, rowGap_;
     int x_ = 20, y_ = 20, direction_ = 1;
 };
 
@@ -232,9 +234,10 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: latency_probe ORIGIN_X ORIGIN_Y WIDTH HEIGHT PID PACED_SAMPLES "
-                 "RATE_MOTIONS EVERY [GAPS]\n"
+                 "RATE_MOTIONS EVERY PEN_WIDTH [GAPS]\n"
                  "  ORIGIN: screen position of the surface's pixel (0, 0); WIDTH x HEIGHT its size;\n"
                  "  PID: the process whose CPU time is read over each phase;\n"
+                 "  PEN_WIDTH: the program's pen, in pixels, which decides how far apart rows lie;\n"
                  "  GAPS: a number that fixes the paced gaps' random sequence (new each run without it).\n");
     return 2;
 }
@@ -243,16 +246,17 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    if (argc < 9 || argc > 10)
+    if (argc < 10 || argc > 11)
         return usage();
     const int ox = std::atoi(argv[1]), oy = std::atoi(argv[2]);
     const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     const int pid = std::atoi(argv[5]);
     const int pacedSamples = std::atoi(argv[6]), rateMotions = std::atoi(argv[7]);
     const int every = std::atoi(argv[8]);
-    if (every < 1 || cpuNs(pid) < 0)
+    const int penWidth = std::atoi(argv[9]);
+    if (every < 1 || penWidth < 1 || cpuNs(pid) < 0)
         return usage();
-    std::mt19937 random(argc == 10 ? unsigned(std::atoi(argv[9])) : std::random_device{}());
+    std::mt19937 random(argc == 11 ? unsigned(std::atoi(argv[10])) : std::random_device{}());
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -265,7 +269,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Framebuffer screen(display);
-    Path path(ox, oy, width, height);
+    Path path(ox, oy, width, height, penWidth);
     screen.moveTo(path.start());
     screen.button(true);
     sleepUntil(now() + 200000);
