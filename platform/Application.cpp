@@ -64,6 +64,17 @@ void keepQtSettingsInMemory()
 }
 }
 
+// Qt hands an X server the window's picture in memory both share, and before
+// it paints over a part the server may not have read yet, it waits for the
+// server: one round trip at every move of a pen wider than a pixel, whose
+// segments' rectangles overlap. Sent over the connection instead, the few
+// pixels a move changes cost less than that wait; the window's picture then
+// lives in the process rather than in the shared segment, the same memory.
+Application::DisplayOptions::DisplayOptions()
+{
+    qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 Application::Application(int argc, char** argv)
     : qtArgc_(argc > 0 ? 1 : 0), qtArgv_{argc > 0 ? argv[0] : nullptr, nullptr},
       app_(qtArgc_, qtArgv_)

@@ -26,6 +26,10 @@ public:
     void Run();
 
 private:
+    // Settings of Qt's connection to the display, made before it connects.
+    struct DisplayOptions {
+        DisplayOptions();
+    } displayOptions_;
     // What Qt is given for the command line; it keeps both for its lifetime.
     int qtArgc_;
     char* qtArgv_[2];

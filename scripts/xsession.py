@@ -280,12 +280,16 @@ def cpu_ns(pid):
 
 
 def owned_mb(pid):
-    """The memory the process owns: its anonymous memory and its share of the
-    shared memory it maps (X's MIT-SHM images among it), proportional set
-    sizes, so that an image moved between the two counts once either way."""
+    """The memory the process owns: its anonymous memory (its proportional
+    share) and the whole of the shared memory it maps, which here is X's
+    MIT-SHM images; their proportional share would count each half, as the
+    X server maps them too. An image moved between the two counts once
+    either way."""
     with open(f"/proc/{pid}/smaps_rollup") as f:
-        fields = dict(line.split()[:2] for line in f if line.startswith(("Pss_Anon:", "Pss_Shmem:")))
-    return (int(fields["Pss_Anon:"]) + int(fields["Pss_Shmem:"])) / 1024
+        anonymous = next(int(line.split()[1]) for line in f if line.startswith("Pss_Anon:"))
+    with open(f"/proc/{pid}/status") as f:
+        shared = next(int(line.split()[1]) for line in f if line.startswith("RssShmem:"))
+    return (anonymous + shared) / 1024
 
 
 def rss_mb(pid):
