@@ -38,8 +38,7 @@ class Surface final : public QWidget {
 public:
     Surface(int penWidth, QWidget* parent)
         : QWidget(parent), image_(L::Image1.Width, L::Image1.Height, QImage::Format_RGB32),
-          pen_(Qt::black, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-          reach_(penWidth / 2 + 1)
+          pen_(Qt::black, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
     {
         image_.fill(Qt::white);
         setFixedSize(image_.size());
@@ -57,14 +56,14 @@ protected:
         QPainter painter(&image_);
         painter.setPen(pen_);
         painter.drawLine(last_, p);
-        update(QRect(last_, p).normalized().adjusted(-reach_, -reach_, reach_, reach_));
+        const int reach = pen_.width() / 2 + 1;
+        update(QRect(last_, p).normalized().adjusted(-reach, -reach, reach, reach));
         last_ = p;
     }
 
 private:
     QImage image_;
     QPen pen_;
-    int reach_;
     QPoint last_;
 };
 

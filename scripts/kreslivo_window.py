@@ -1,21 +1,27 @@
 # SPDX-License-Identifier: MIT
-"""Kreslivo's pen, set from outside for the benchmarks. Only random mode sets
-the thickness, so the timer is let run until it lands on a wanted value; the
-box that shows it undoes typing, but selecting and copying leave it alone."""
+"""Kreslivo's window driven from outside, for the benchmarks: its controls
+clicked by name, its tools chosen, and its pen set. Only random mode sets the
+thickness, so the timer is let run until it lands on a wanted value; the box
+that shows it undoes typing, but selecting and copying leave it alone."""
 
 import subprocess
 import time
 
 
-class Pen:
+class KreslivoWindow:
     def __init__(self, x, layout, client, env):
         """x: an xsession.Session; client: the screen position of the window's
         client area; env: the environment in which xclip reads the clipboard."""
         self.x, self.layout, self.client, self.env = x, layout, client, env
 
+    def _click(self, client_point):
+        self.x.click((self.client[0] + client_point[0], self.client[1] + client_point[1]))
+
     def click(self, control):
-        centre = self.layout.centre(control)
-        self.x.click((self.client[0] + centre[0], self.client[1] + centre[1]))
+        self._click(self.layout.centre(control))
+
+    def choose_tool(self, tool):
+        self._click(self.layout.tool_item(tool))
 
     def thickness_shown(self):
         self.click("Edit1")
@@ -23,7 +29,7 @@ class Pen:
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                               capture_output=True, text=True, timeout=5).stdout.strip()
 
-    def settle(self, width):
+    def settle_pen(self, width):
         """Leaves random mode off (Ne) at a thickness whose lines are `width`
         pixels wide (0 and 1 both draw one pixel)."""
         wanted = ("0", "1") if width == 1 else (str(width),)
