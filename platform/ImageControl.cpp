@@ -59,7 +59,8 @@ void ImageControl::paintEvent(QPaintEvent* event)
 
 // Qt keeps the pointer grabbed from the press of any button until all are
 // released, so the release arrives here, also outside the surface, unless
-// another window or a popup takes the pointer first.
+// another window or a popup takes the pointer first. Another window taking
+// the keyboard takes nothing of the pointer: the stroke goes on.
 void ImageControl::mousePressEvent(QMouseEvent* event)
 {
     lastPosition_ = surfacePoint(event);
@@ -72,7 +73,13 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event)
     // Every button is up, yet no release came: it went to another window.
     if (event->buttons() == Qt::NoButton)
         endStrokeWhoseReleaseIsLost();
-    lastPosition_ = surfacePoint(event);
+    const QPoint position = surfacePoint(event);
+    // Only the left button captures the pointer for the surface; a drag with
+    // the right or middle one alone is seen only while it passes over the
+    // surface, and goes on from its last point seen there when it comes back.
+    if (!(event->buttons() & Qt::LeftButton) && !rect().contains(position))
+        return;
+    lastPosition_ = position;
     emit MouseMove(lastPosition_.x(), lastPosition_.y());
 }
 
@@ -84,13 +91,12 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // From here on the release can no longer reach the surface: Qt drops the
-// pointer events of a blocked window, and another window or a hidden one
-// loses the pointer grab.
+// pointer events of a blocked window, and a hidden one loses the pointer
+// grab.
 bool ImageControl::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::WindowBlocked:
-    case QEvent::WindowDeactivate:
     case QEvent::Hide:
         endStrokeWhoseReleaseIsLost();
         break;

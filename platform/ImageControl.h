@@ -14,10 +14,10 @@
 // one by one, show together in one repaint of the rectangle they changed.
 //
 // A stroke ends with the release of the pointer. When the release can no
-// longer reach the surface (a modal dialog blocks the window, another window
-// takes the keyboard, the window is hidden, a popup takes the pointer), the
-// surface reports the release itself, so that the pen does not stay down
-// once the button is up.
+// longer reach the surface (a modal dialog blocks the window, the window is
+// hidden, a popup or another window takes the pointer), the surface reports
+// the release itself, so that the pen does not stay down once the button is
+// up. Another window taking only the keyboard ends nothing.
 class ImageControl final : public QWidget {
     Q_OBJECT
 public:

@@ -265,7 +265,7 @@ bool WindowSession::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     } else if (watched == form_.get()) {
-        if (type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowBlocked)
+        if (type == QEvent::Hide || type == QEvent::WindowBlocked)
             receive(Receipt::Lost);
     } else if (type == QEvent::Show && qobject_cast<QColorDialog*>(watched)) {
         QTimer::singleShot(0, this, &WindowSession::answerDialog);
@@ -318,7 +318,9 @@ std::string WindowSession::followReceipts()
         case Receipt::Move:
             if (r.buttons == Qt::NoButton)
                 stroke_ = false;
-            if (!stroke_)
+            // Only the left button holds the pointer for the surface beyond
+            // its edges.
+            if (!stroke_ || (!(r.buttons & Qt::LeftButton) && !QRect(QPoint(), size).contains(x, y)))
                 break;
             ++counts_.paintingMoves;
             if (r.tool == SurfaceTools::Line && (r.penX != x || r.penY != y))

@@ -347,15 +347,15 @@ private slots:
         form->ListBox1->setCurrentRow(0);
         QCOMPARE(form->ListBox1->ItemIndex(), 0);
         ImageControl* surface = form->Image1;
-        QTest::mousePress(surface, Qt::RightButton, {}, QPoint(100, 100));
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
         QVERIFY(form->Pen().Drawing);
         QMouseEvent move(QEvent::MouseMove, QPointF(300, 100), surface->mapToGlobal(QPointF(300, 100)),
-                         Qt::NoButton, Qt::RightButton, {});
+                         Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(surface, &move);
         QMouseEvent outside(QEvent::MouseMove, QPointF(-50, 100), surface->mapToGlobal(QPointF(-50, 100)),
-                            Qt::NoButton, Qt::RightButton, {});
+                            Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(surface, &outside);
-        QTest::mouseRelease(surface, Qt::RightButton, {}, QPoint(-50, 100));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(-50, 100));
         QVERIFY(!form->Pen().Drawing);
         // Positions beyond int's range are held at its ends.
         QMouseEvent farOff(QEvent::MouseMove, QPointF(1e12, -1e12), QPointF(1e12, -1e12),
@@ -411,7 +411,6 @@ private slots:
         QTest::addColumn<int>("lost"); // an event type, or 0 for none
         QTest::addColumn<bool>("held"); // the button still held in the moves after it
         QTest::newRow("a modal dialog blocks the window") << int(QEvent::WindowBlocked) << true;
-        QTest::newRow("the window is deactivated") << int(QEvent::WindowDeactivate) << true;
         QTest::newRow("the window is hidden") << int(QEvent::Hide) << true;
         QTest::newRow("a move with every button up") << 0 << false;
     }
@@ -442,8 +441,68 @@ private slots:
         QVERIFY(!ink::isDrawnAt(surface->Canvas().image(), {200, 150}));
     }
 
-    // Destroying the window deactivates its surface, which then ends the
-    // stroke under way: by then the window's handlers are gone, and the end
+    // Another window taking the keyboard leaves the pointer with the surface,
+    // and the release still comes to it: the stroke goes on until then.
+    void strokeGoesOnWhileAnotherWindowHasTheKeyboard()
+    {
+        form->Timer1->SetEnabled(false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->ListBox1->setCurrentRow(0);
+        ImageControl* surface = form->Image1;
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
+        QWidget other;
+        other.setGeometry(1100, 850, 100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form->isActiveWindow());
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 100), surface->mapToGlobal(QPointF(300, 100)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &move);
+        QVERIFY(form->Pen().Drawing);
+        QVERIFY(ink::isDrawnAt(surface->Canvas().image(), {200, 100}));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(300, 100));
+        QVERIFY(!form->Pen().Drawing);
+    }
+
+    void onlyTheLeftButtonCapturesThePointer_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("captures");
+        QTest::newRow("left") << Qt::LeftButton << true;
+        QTest::newRow("right") << Qt::RightButton << false;
+        QTest::newRow("middle") << Qt::MiddleButton << false;
+    }
+
+    // A drag with the left button draws towards every position, inside the
+    // surface or not, clipped at its edges. One with the right or middle
+    // button sees only the positions over the surface: the line leaves no
+    // trace beyond them, and joins its last point inside to the first point
+    // back inside. Either way its release, wherever it comes, lifts the pen.
+    void onlyTheLeftButtonCapturesThePointer()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, captures);
+        form->Timer1->SetEnabled(false);
+        form->ListBox1->setCurrentRow(0);
+        ImageControl* surface = form->Image1;
+        const QImage& raster = surface->Canvas().image();
+        QTest::mousePress(surface, button, {}, QPoint(100, 100));
+        for (const QPointF p : {QPointF(300, 100), QPointF(300, 600), QPointF(500, 100)}) {
+            QMouseEvent move(QEvent::MouseMove, p, surface->mapToGlobal(p), Qt::NoButton, button, {});
+            QApplication::sendEvent(surface, &move);
+        }
+        QVERIFY(ink::isDrawnAt(raster, {200, 100}));
+        QCOMPARE(ink::isDrawnAt(raster, {300, 376}), captures); // down to the bottom edge
+        QCOMPARE(ink::isDrawnAt(raster, {400, 100}), !captures); // the join back inside
+        QCOMPARE(ink::isDrawnAt(raster, {400, 350}), captures); // back from below
+        QTest::mouseRelease(surface, button, {}, QPoint(900, 600));
+        QVERIFY(!form->Pen().Drawing);
+    }
+
+    // Destroying the window hides its surface, which then ends the stroke
+    // under way: by then the window's handlers are gone, and the end
     // must reach none of them.
     void windowDestroyedMidStrokeEndsQuietly()
     {

@@ -147,7 +147,7 @@ TForm1::TForm1(std::unique_ptr<RandomSource> random) : ColorDialog1(this), rando
     FormCreate();
 }
 
-// Qt deactivates the surface once this window's own parts are gone, and the
+// Qt hides the surface once this window's own parts are gone, and the
 // surface then ends any stroke under way: its handlers must not hear of it.
 TForm1::~TForm1()
 {

@@ -58,6 +58,8 @@ private slots:
     void enterOnZmenitBarvuOpensTheDialog();
     void dragLeavingTheWindowEndsAtRelease_data();
     void dragLeavingTheWindowEndsAtRelease();
+    void dragComingBackJoinsWhereTheSurfaceSawIt_data();
+    void dragComingBackJoinsWhereTheSurfaceSawIt();
     void burstOfMovesIsDrawnWhole();
     void penIsLiftedWhenItsReleaseGoesElsewhere_data();
     void penIsLiftedWhenItsReleaseGoesElsewhere();
@@ -650,35 +652,32 @@ void EndToEnd::enterOnZmenitBarvuOpensTheDialog()
 void EndToEnd::dragLeavingTheWindowEndsAtRelease_data()
 {
     QTest::addColumn<int>("button");
-    QTest::newRow("left") << 1;
-    QTest::newRow("middle") << 2;
-    QTest::newRow("right") << 3;
+    QTest::addColumn<bool>("captures"); // moves beyond the surface reach it
+    QTest::newRow("left") << 1 << true;
+    QTest::newRow("middle") << 2 << false;
+    QTest::newRow("right") << 3 << false;
 }
 
-// The pointer stays with the surface from the press to the release, wherever
-// it goes: the line runs to the surface's edge, and once the button is let go
-// outside, moves over the surface draw no more.
+// A left drag keeps the pointer from the press to the release, wherever it
+// goes: the line runs to the surface's edge. A middle or right drag is seen
+// only over the surface: the line ends at its last point there. Either way,
+// once the button is let go outside, moves over the surface draw no more.
 void EndToEnd::dragLeavingTheWindowEndsAtRelease()
 {
     QFETCH(int, button);
+    QFETCH(bool, captures);
     STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 
     const int row = 150;
-    const QPoint start(500, row);
+    const QPoint start(500, row), lastInside(800, row);
     const QPoint rightOfWindow(1250, screenOfSurface(start).y());
     const QPoint belowWindow(1250, 900);
     STEP(program_.drag({screenOfSurface(start), screenOfSurface({600, row}),
-                        screenOfSurface({800, row}), screenOfSurface({900, row}), rightOfWindow,
+                        screenOfSurface(lastInside), screenOfSurface({900, row}), rightOfWindow,
                         belowWindow},
                        button));
     const int lastColumn = SurfaceInClient.width() - 1;
-    QImage shot;
-    QVERIFY2(waitFor(
-                 [&](const QImage& s) {
-                     return ink::isDrawnAt(surfaceOf(s), {lastColumn, row});
-                 },
-                 &shot),
-             "the line did not reach the surface's right edge");
+    const QPoint end = captures ? QPoint(lastColumn, row) : lastInside;
 
     STEP(program_.xdo(moveArgs(screenOfSurface({300, 300})) << moveArgs(screenOfSurface({450, 330}))
                       << moveArgs(screenOfSurface({250, 260}))));
@@ -688,14 +687,53 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
     int gap = start.x();
     while (gap <= lastColumn && ink::isDrawnAt(surface, {gap, row}))
         ++gap;
-    QVERIFY2(gap > lastColumn,
+    QVERIFY2(gap > end.x() - 1,
              qPrintable(QStringLiteral("gap in the line at %1").arg(describe(QPoint(gap, row)))));
     const std::optional<QPoint> drawn = ink::drawnOutside(
-        surface,
-        {TitleArea, bandAround(start, {lastColumn, row}), bandAround(markerFrom, markerTo)});
+        surface, {TitleArea, bandAround(start, end), bandAround(markerFrom, markerTo)});
     QVERIFY2(!drawn,
-             qPrintable(QStringLiteral("drawn at %1 after the release")
-                            .arg(describe(drawn.value_or(QPoint())))));
+             qPrintable(QStringLiteral("drawn at %1, beyond the line's end at %2 or after the release")
+                            .arg(describe(drawn.value_or(QPoint())), describe(end))));
+}
+
+void EndToEnd::dragComingBackJoinsWhereTheSurfaceSawIt_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("captures");
+    QTest::newRow("left") << 1 << true;
+    QTest::newRow("middle") << 2 << false;
+    QTest::newRow("right") << 3 << false;
+}
+
+// A drag leaves the surface below and comes back elsewhere. The left button's
+// line follows the pointer down to the bottom edge and back up from it; a
+// middle or right drag's joins its last point inside straight to the first
+// point back inside.
+void EndToEnd::dragComingBackJoinsWhereTheSurfaceSawIt()
+{
+    QFETCH(int, button);
+    QFETCH(bool, captures);
+    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+
+    const QPoint pressed(100, 250), left(200, 250), outside(200, 560), back(400, 250);
+    STEP(program_.drag({screenOfSurface(pressed), screenOfSurface(left), screenOfSurface(outside),
+                        screenOfSurface(back)},
+                       button));
+    const QImage surface = program_.surfaceOnceDrawnAt(back - QPoint(captures ? 10 : 100, 0));
+    const int bottom = SurfaceInClient.height() - 1;
+    // Where the way back from below crosses the bottom edge.
+    const QPoint crossing(outside.x()
+                              + (back.x() - outside.x()) * (outside.y() - bottom)
+                                  / (outside.y() - back.y()),
+                          bottom);
+    const QPoint down(left.x(), bottom);
+    const QString problem = captures
+        ? ink::lineProblem(surface, {pressed, left, down}, LineReach,
+                           {TitleArea, bandAround(crossing, back)})
+            + ink::lineProblem(surface, {crossing, back}, LineReach,
+                               {TitleArea, bandAround(pressed, left), bandAround(left, down)})
+        : ink::lineProblem(surface, {pressed, left, back}, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere_data()
