@@ -10,6 +10,25 @@ int nearestStart(int designed, int length, int areaStart, int areaLength)
     return std::max(areaStart, std::min(designed, areaStart + areaLength - length));
 }
 
+QPoint nearestInside(QRect designed, QRect area)
+{
+    return QPoint(nearestStart(designed.left(), designed.width(), area.left(), area.width()),
+                  nearestStart(designed.top(), designed.height(), area.top(), area.height()));
+}
+
+bool holdsWhole(const Monitor& monitor, QSize frame)
+{
+    return frame.width() <= monitor.available.width()
+        && frame.height() <= monitor.available.height();
+}
+
+qint64 squaredDistance(QPoint a, QPoint b)
+{
+    const qint64 dx = a.x() - b.x();
+    const qint64 dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
 } // namespace
 
 QPoint placeFrame(QRect designed, const QList<Monitor>& monitors)
@@ -19,7 +38,19 @@ QPoint placeFrame(QRect designed, const QList<Monitor>& monitors)
     const auto holder = std::find_if(monitors.begin(), monitors.end(), [&](const Monitor& m) {
         return m.geometry.contains(designed.topLeft());
     });
-    const QRect area = (holder != monitors.end() ? *holder : monitors.first()).available;
-    return QPoint(nearestStart(designed.left(), designed.width(), area.left(), area.width()),
-                  nearestStart(designed.top(), designed.height(), area.top(), area.height()));
+    const Monitor& home = holder != monitors.end() ? *holder : monitors.first();
+    if (holdsWhole(home, designed.size()))
+        return nearestInside(designed, home.available);
+
+    // A frame straddling two monitors may lie partly on neither, its controls
+    // out of reach: a monitor that takes the whole of it is worth the move.
+    QList<QPoint> wholePlaces;
+    for (const Monitor& monitor : monitors)
+        if (holdsWhole(monitor, designed.size()))
+            wholePlaces.append(nearestInside(designed, monitor.available));
+    if (wholePlaces.isEmpty())
+        return nearestInside(designed, home.available);
+    return *std::min_element(wholePlaces.begin(), wholePlaces.end(), [&](QPoint a, QPoint b) {
+        return squaredDistance(a, designed.topLeft()) < squaredDistance(b, designed.topLeft());
+    });
 }
