@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
-#include "Fonts.h"
 #include "PngIconEngine.h"
 
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 
 namespace {
-// The desktop's PNGs, compiled in by packaging/: a picture drawn for each size
-// keeps the small icons sharp, where one scaled down would blur.
+// The desktop's PNGs, compiled into the program (app/): a picture drawn for
+// each size keeps the small icons sharp, where one scaled down would blur.
 QIcon iconFromResources()
 {
     const QDir pictures(QStringLiteral(":/window-icon"));
@@ -50,29 +46,6 @@ public:
 private:
     std::function<void()> then_;
 };
-
-// Qt keeps some state of its own (the colour dialog's custom colours) in
-// settings shared by every Qt program of the user. This program reads and
-// writes no files: its settings point under /dev/null, where no folder can
-// be made and nothing read, even by root, so they live in memory for the run.
-void keepQtSettingsInMemory()
-{
-    const QString nowhere = QStringLiteral("/dev/null");
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, nowhere);
-}
-}
-
-// Qt hands an X server the window's picture in memory both share, and before
-// it paints over a part the server may not have read yet, it waits for the
-// server: one round trip at every move of a pen wider than a pixel, whose
-// segments' rectangles overlap. Sent over the connection instead, the few
-// pixels a move changes cost less than that wait; the window's picture then
-// lives in the process rather than in the shared segment, the same memory.
-Application::DisplayOptions::DisplayOptions()
-{
-    qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 Application::Application(int argc, char** argv)
@@ -83,17 +56,7 @@ Application::Application(int argc, char** argv)
 
 void Application::Initialize()
 {
-    // The xcb platform turns motion compression on while QApplication is
-    // built; switched off afterwards, every reported position becomes one
-    // move, so fast strokes keep their curves.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    keepQtSettingsInMemory();
-    // Qt's own texts (the colour dialog, the box's menu) in the user's
-    // language; the window's own texts are Czech in every language.
-    if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts_);
-    registerStandInFonts();
+    qtConfiguration_.emplace();
 }
 
 void Application::Run()

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ProcessSetup.h"
+#include "QtConfiguration.h"
+
 #include <QApplication>
-#include <QTranslator>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 // The application object: one main window and the message loop.
 class Application {
@@ -26,14 +29,14 @@ public:
     void Run();
 
 private:
-    // Settings of Qt's connection to the display, made before it connects.
-    struct DisplayOptions {
-        DisplayOptions();
-    } displayOptions_;
+    // Made before Qt connects to the display, which app_ does.
+    struct ProcessPrepared {
+        ProcessPrepared() { prepareProcessForQt(); }
+    } processPrepared_;
     // What Qt is given for the command line; it keeps both for its lifetime.
     int qtArgc_;
     char* qtArgv_[2];
     QApplication app_;
-    QTranslator qtTexts_;
+    std::optional<QtConfiguration> qtConfiguration_;
     std::unique_ptr<QWidget> mainForm_;
 };

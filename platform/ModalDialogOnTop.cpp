@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 
 namespace {
 
@@ -35,8 +36,13 @@ private:
 
 } // namespace
 
+// Under X the window manager stacks a transient dialog over its parent, and
+// with no manager nothing raises the parent over it; asking for the dialog's
+// activation there would only fight the manager's own focus rules.
 void keepModalDialogOnTop(QDialog& dialog)
 {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     if (QWidget* parent = dialog.parentWidget())
         parent->window()->installEventFilter(new DialogReturner(dialog));
 }

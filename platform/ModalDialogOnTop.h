@@ -9,6 +9,7 @@ class QDialog;
 // blocked window can raise it over the dialog and give it the keyboard,
 // hiding the dialog while its keys go nowhere. Whenever the blocked window
 // is activated while the dialog is shown, the dialog asks to be activated
-// again: on Wayland through xdg-activation, which the compositor may grant
-// or, by its own policy, turn into an urgency hint (sway's default).
+// again, through xdg-activation, which the compositor may grant or, by its
+// own policy, turn into an urgency hint (sway's default). Elsewhere the
+// dialog is left to the window system.
 void keepModalDialogOnTop(QDialog& dialog);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CachedPanelStyle.h"
+#include "KreslivoTestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CachedPanelStyle)
+KRESLIVO_TEST_MAIN(tst_CachedPanelStyle)
 #include "tst_CachedPanelStyle.moc"

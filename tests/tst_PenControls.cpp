@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FakeControls.h"
+#include "KreslivoTestMain.h"
 #include "PenControls.h"
 #include "StandardControls.h"
 
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PenControls)
+KRESLIVO_TEST_MAIN(tst_PenControls)
 #include "tst_PenControls.moc"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "KreslivoTestMain.h"
 #include "PngIconEngine.h"
 
 #include <QDir>
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PngIconEngine)
+KRESLIVO_TEST_MAIN(tst_PngIconEngine)
 #include "tst_PngIconEngine.moc"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Fonts.h"
+#include "KreslivoTestMain.h"
 #include "RasterCanvas.h"
 #include "SurfaceInk.h"
 
@@ -31,7 +32,6 @@ class tst_RasterCanvas : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerStandInFonts(); }
 
     void init()
     {
@@ -338,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RasterCanvas)
+KRESLIVO_TEST_MAIN(tst_RasterCanvas)
 #include "tst_RasterCanvas.moc"

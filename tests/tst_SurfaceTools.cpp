@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FakeControls.h"
 #include "Fonts.h"
+#include "KreslivoTestMain.h"
 #include "RasterCanvas.h"
 #include "SurfaceInk.h"
 #include "SurfaceTools.h"
@@ -38,7 +39,6 @@ class tst_SurfaceTools : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerStandInFonts(); }
 
     void init()
     {
@@ -283,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SurfaceTools)
+KRESLIVO_TEST_MAIN(tst_SurfaceTools)
 #include "tst_SurfaceTools.moc"

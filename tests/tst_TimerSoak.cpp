@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "Fonts.h"
 #include "HeapInUse.h"
+#include "KreslivoTestMain.h"
 #include "Unit1.h"
 
 #include <QtTest>
@@ -36,7 +36,6 @@ class tst_TimerSoak : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerStandInFonts(); }
 
     // The window's own handler and random generator; the timer itself is
     // stopped so that only these ticks happen.
@@ -60,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TimerSoak)
+KRESLIVO_TEST_MAIN(tst_TimerSoak)
 #include "tst_TimerSoak.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Fonts.h"
+#include "KreslivoTestMain.h"
 #include "SurfaceInk.h"
 #include "Unit1.h"
 
@@ -98,7 +98,6 @@ class tst_Unit1 : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerStandInFonts(); }
     void init() { makeForm(); }
     void cleanup() { form.reset(); }
 
@@ -667,5 +666,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Unit1)
+KRESLIVO_TEST_MAIN(tst_Unit1)
 #include "tst_Unit1.moc"

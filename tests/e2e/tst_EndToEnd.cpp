@@ -26,6 +26,17 @@ QRect bandAround(QPoint from, QPoint to)
     return QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
+// A drag's rows, one per button: xdotool's number, and whether the button
+// holds the pointer for the surface, so that moves beyond it reach it.
+void addButtonRows()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("captures");
+    QTest::newRow("left") << 1 << true;
+    QTest::newRow("middle") << 2 << false;
+    QTest::newRow("right") << 3 << false;
+}
+
 } // namespace
 
 class EndToEnd : public QObject {
@@ -651,11 +662,7 @@ void EndToEnd::enterOnZmenitBarvuOpensTheDialog()
 
 void EndToEnd::dragLeavingTheWindowEndsAtRelease_data()
 {
-    QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("captures"); // moves beyond the surface reach it
-    QTest::newRow("left") << 1 << true;
-    QTest::newRow("middle") << 2 << false;
-    QTest::newRow("right") << 3 << false;
+    addButtonRows();
 }
 
 // A left drag keeps the pointer from the press to the release, wherever it
@@ -698,11 +705,7 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
 
 void EndToEnd::dragComingBackJoinsWhereTheSurfaceSawIt_data()
 {
-    QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("captures");
-    QTest::newRow("left") << 1 << true;
-    QTest::newRow("middle") << 2 << false;
-    QTest::newRow("right") << 3 << false;
+    addButtonRows();
 }
 
 // A drag leaves the surface below and comes back elsewhere. The left button's
