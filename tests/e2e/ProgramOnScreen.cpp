@@ -95,6 +95,19 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, 
     }
 }
 
+bool settledShot(const std::function<QImage()>& take, QImage* shot)
+{
+    QImage previous = take();
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(100);
+        *shot = take();
+        if (!shot->isNull() && *shot == previous)
+            return true;
+        previous = *shot;
+    }
+    return false;
+}
+
 QString ProgramOnScreen::configHome()
 {
     if (!configHome_)
@@ -274,9 +287,19 @@ bool ProgramOnScreen::waitUntilColourDialogCloses(const QString& closedBy)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 5000) {
-        QProcess search; // finds nothing, and fails, once the dialog is gone
+        // Once the dialog is gone the search finds nothing: it exits with 1
+        // and says nothing. It also exits with 1 when it cannot reach the X
+        // server, and then it says why.
+        QProcess search;
         search.start("xdotool", colourDialogSearch({}));
-        if (search.waitForFinished(5000) && search.exitCode() != 0)
+        if (!search.waitForFinished(5000))
+            return fail(QStringLiteral("xdotool search for the colour dialog: %1")
+                            .arg(search.errorString()));
+        const QByteArray said = search.readAllStandardError();
+        if (search.exitStatus() != QProcess::NormalExit || !said.isEmpty())
+            return fail(QStringLiteral("xdotool search for the colour dialog failed: %1")
+                            .arg(QString::fromLocal8Bit(said)));
+        if (search.exitCode() == 1)
             return true;
         QTest::qWait(50);
     }

@@ -213,12 +213,13 @@ void WindowManagers::strokeIsDrawn()
     STEP(dragSlowly(onScreen));
     const QRect surface = SurfaceInClient.translated(x_.clientRect(window()).topLeft());
     QImage shot;
-    waitFor(
+    const bool ended = waitFor(
         [&](const QImage& s) {
             return ink::isDrawnAt(s, onScreen.last() - QPoint(3, 2));
         },
         &shot);
     const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
+    QVERIFY2(ended, qPrintable("the stroke's end never showed; " + problem));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
