@@ -5,6 +5,7 @@
 // about the colour dialog float it, where a window can cover its dialog.
 // Each test function gets a fresh instance of the program.
 
+#include "OwnHome.h"
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
@@ -101,6 +102,7 @@ private:
 
     bool fail(const QString& reason) { return sway_.fail(reason); }
 
+    OwnHome home_; // outlives sway, which may write there to the end
     SwayDesktop sway_;
     QProcess program_;
     std::unique_ptr<QTemporaryDir> configHome_;
@@ -120,6 +122,7 @@ void WaylandInput::initTestCase()
                  qPrintable(
                      QStringLiteral("%1 is missing: scripts/install-deps --tests installs it")
                          .arg(tool)));
+    QVERIFY2(home_.enter(), "cannot make the test's home and XDG folders");
     DESKTOP_STEP(sway_.start(Screen));
 }
 
