@@ -234,10 +234,20 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
 
 int ProgramOnScreen::visibleWindows()
 {
+    // A search that finds nothing exits with 1 and says nothing; one that
+    // cannot reach the X server exits with 1 too, and says why. Its fields
+    // are named, or it would say that it searches all three.
     QProcess search;
-    search.start("xdotool",
-                 {"search", "--onlyvisible", "--pid", QString::number(process_.processId()), ""});
-    search.waitForFinished(5000);
+    search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                             QString::number(process_.processId()), "--name", "--class",
+                             "--classname", ""});
+    const bool finished = search.waitForFinished(5000);
+    const QByteArray said = search.readAllStandardError();
+    if (!finished || search.exitStatus() != QProcess::NormalExit || !said.isEmpty()) {
+        fail(QStringLiteral("xdotool could not count the program's windows: %1")
+                 .arg(finished ? QString::fromLocal8Bit(said) : search.errorString()));
+        return -1;
+    }
     return int(QString::fromUtf8(search.readAllStandardOutput())
                    .split('\n', Qt::SkipEmptyParts)
                    .size());
@@ -248,10 +258,12 @@ bool ProgramOnScreen::waitForVisibleWindows(int count)
     QElapsedTimer waited;
     waited.start();
     int found = visibleWindows();
-    while (found != count && waited.elapsed() < 5000) {
+    while (found >= 0 && found != count && waited.elapsed() < 5000) {
         QTest::qWait(30);
         found = visibleWindows();
     }
+    if (found < 0)
+        return false;
     if (found == count)
         return true;
     return fail(

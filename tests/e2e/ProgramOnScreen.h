@@ -169,7 +169,8 @@ public:
     QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000) const;
 
     // How many windows of the program are on the screen: one more while a
-    // dialog or a popup menu of its own is open.
+    // dialog or a popup menu of its own is open. -1, with the reason in
+    // failure(), when they cannot be counted.
     int visibleWindows();
     bool waitForVisibleWindows(int count);
 
