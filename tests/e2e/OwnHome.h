@@ -8,6 +8,7 @@
 // test's, and goes away with the test.
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 class OwnHome {
