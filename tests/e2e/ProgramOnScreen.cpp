@@ -95,6 +95,19 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, 
     }
 }
 
+bool settledShot(const std::function<QImage()>& take, QImage* shot)
+{
+    QImage previous = take();
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(100);
+        *shot = take();
+        if (!shot->isNull() && *shot == previous)
+            return true;
+        previous = *shot;
+    }
+    return false;
+}
+
 QString ProgramOnScreen::configHome()
 {
     if (!configHome_)
@@ -221,10 +234,20 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
 
 int ProgramOnScreen::visibleWindows()
 {
+    // A search that finds nothing exits with 1 and says nothing; one that
+    // cannot reach the X server exits with 1 too, and says why. Its fields
+    // are named, or it would say that it searches all three.
     QProcess search;
-    search.start("xdotool",
-                 {"search", "--onlyvisible", "--pid", QString::number(process_.processId()), ""});
-    search.waitForFinished(5000);
+    search.start("xdotool", {"search", "--onlyvisible", "--pid",
+                             QString::number(process_.processId()), "--name", "--class",
+                             "--classname", ""});
+    const bool finished = search.waitForFinished(5000);
+    const QByteArray said = search.readAllStandardError();
+    if (!finished || search.exitStatus() != QProcess::NormalExit || !said.isEmpty()) {
+        fail(QStringLiteral("xdotool could not count the program's windows: %1")
+                 .arg(finished ? QString::fromLocal8Bit(said) : search.errorString()));
+        return -1;
+    }
     return int(QString::fromUtf8(search.readAllStandardOutput())
                    .split('\n', Qt::SkipEmptyParts)
                    .size());
@@ -235,10 +258,12 @@ bool ProgramOnScreen::waitForVisibleWindows(int count)
     QElapsedTimer waited;
     waited.start();
     int found = visibleWindows();
-    while (found != count && waited.elapsed() < 5000) {
+    while (found >= 0 && found != count && waited.elapsed() < 5000) {
         QTest::qWait(30);
         found = visibleWindows();
     }
+    if (found < 0)
+        return false;
     if (found == count)
         return true;
     return fail(
@@ -274,9 +299,19 @@ bool ProgramOnScreen::waitUntilColourDialogCloses(const QString& closedBy)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 5000) {
-        QProcess search; // finds nothing, and fails, once the dialog is gone
+        // Once the dialog is gone the search finds nothing: it exits with 1
+        // and says nothing. It also exits with 1 when it cannot reach the X
+        // server, and then it says why.
+        QProcess search;
         search.start("xdotool", colourDialogSearch({}));
-        if (search.waitForFinished(5000) && search.exitCode() != 0)
+        if (!search.waitForFinished(5000))
+            return fail(QStringLiteral("xdotool search for the colour dialog: %1")
+                            .arg(search.errorString()));
+        const QByteArray said = search.readAllStandardError();
+        if (search.exitStatus() != QProcess::NormalExit || !said.isEmpty())
+            return fail(QStringLiteral("xdotool search for the colour dialog failed: %1")
+                            .arg(QString::fromLocal8Bit(said)));
+        if (search.exitCode() == 1)
             return true;
         QTest::qWait(50);
     }

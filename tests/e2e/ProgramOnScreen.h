@@ -128,6 +128,11 @@ QString failurePicture(const QString& prefix = {});
 bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
              int timeoutMs = 3000);
 
+// Takes a shot with `take` every 100 ms until two in a row are equal, for
+// 3 s at most: false if the picture was still changing then, or could not
+// be taken. `shot` is the last one either way.
+bool settledShot(const std::function<QImage()>& take, QImage* shot);
+
 // Driving steps return false on failure and leave the reason in failure(),
 // for the test to report.
 class ProgramOnScreen {
@@ -164,7 +169,8 @@ public:
     QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000) const;
 
     // How many windows of the program are on the screen: one more while a
-    // dialog or a popup menu of its own is open.
+    // dialog or a popup menu of its own is open. -1, with the reason in
+    // failure(), when they cannot be counted.
     int visibleWindows();
     bool waitForVisibleWindows(int count);
 

@@ -88,8 +88,6 @@ private:
     bool chooseColour(const QString& html, bool confirm);
     bool playInterruption(const QStringList& steps);
 
-    QImage settledShot();
-
     ProgramOnScreen program_;
 };
 
@@ -168,21 +166,6 @@ bool EndToEnd::chooseColour(const QString& html, bool confirm)
         && program_.xdo({"key", "alt+h"}) && program_.xdo({"type", html})
         && program_.xdo({"key", key})
         && program_.waitUntilColourDialogCloses(QStringLiteral("%1 %2").arg(html, key));
-}
-
-// A screenshot after the window stopped changing: two in a row, 100 ms
-// apart, that are equal.
-QImage EndToEnd::settledShot()
-{
-    QImage previous = grab();
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(100);
-        QImage current = grab();
-        if (current == previous)
-            return current;
-        previous = current;
-    }
-    return previous;
 }
 
 void EndToEnd::windowTakesItsPlaceAndSize()
@@ -856,7 +839,9 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
 {
     STEP(program_.setRandomMode(false));
     STEP(program_.xdo(moveArgs(ParkedPointer)));
-    const QImage before = clientOf(settledShot());
+    QImage before;
+    QVERIFY2(settledShot([] { return clientOf(grab()); }, &before),
+             "the window kept changing before it was shrunk");
 
     const QSize shrunk(600, 300);
     STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(shrunk.width()),
@@ -878,7 +863,9 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
     STEP(program_.xdo(moveArgs(screenOfClient({300, 150})) + wheel + QStringList{"5"}));
     STEP(program_.xdo(wheel + QStringList{"7"}));
     STEP(program_.xdo(moveArgs(ParkedPointer)));
-    const QImage scrolled = clientOf(settledShot());
+    QImage scrolled;
+    QVERIFY2(settledShot([] { return clientOf(grab()); }, &scrolled),
+             "the shrunk window kept changing after the wheel");
 
     // Find where the content went: the view left of and above the bars must
     // equal the unshrunk window at one offset. A sparse grid rules most
@@ -903,10 +890,10 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
 
     STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(ClientSize.width()),
                        QString::number(ClientSize.height())}));
-    waitFor([&](const QImage& s) { return clientOf(s) == before; }, &shot);
-    const QImage after = clientOf(settledShot());
+    const bool grownBack = waitFor([&](const QImage& s) { return clientOf(s) == before; }, &shot);
+    const QImage after = clientOf(shot);
     const std::optional<QPoint> changed = ink::firstDifference(after, before);
-    QVERIFY2(!changed,
+    QVERIFY2(grownBack,
              qPrintable(QStringLiteral("grown back, client %1 is %2, was %3")
                             .arg(describe(changed.value_or(QPoint())),
                                  describe(after.pixel(changed.value_or(QPoint()))),
@@ -939,7 +926,9 @@ void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
              "the thickness did not change in random mode");
 
     STEP(program_.setRandomMode(false));
-    const QImage frozen = thicknessBoxOf(settledShot());
+    QImage frozen;
+    QVERIFY2(settledShot([] { return thicknessBoxOf(grab()); }, &frozen),
+             "the thickness box kept changing after \"Ne\"");
     QCOMPARE(ink::glyphCount(frozen, ThicknessText.translated(-Edit1.topLeft())), 1);
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(100);
@@ -957,7 +946,9 @@ void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
 void EndToEnd::typedThicknessIsUndone()
 {
     STEP(program_.setRandomMode(false));
-    const QImage shown = thicknessBoxOf(settledShot());
+    QImage shown;
+    QVERIFY2(settledShot([] { return thicknessBoxOf(grab()); }, &shown),
+             "the thickness box kept changing after \"Ne\"");
 
     STEP(program_.click(screenOfClient(Edit1.center())));
     STEP(program_.xdo({"type", "58"}));

@@ -5,6 +5,7 @@
 // Weston's headless backend has no input devices, so this only looks: the
 // program starts, stays up, shows its whole window, and says nothing.
 
+#include "OwnHome.h"
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 
@@ -82,6 +83,7 @@ private:
     QImage screenshot();
     QString westonLog();
 
+    OwnHome home_;
     QTemporaryDir runtime_; // weston's socket and the program's runtime folder
     QTemporaryDir shots_;
     QProcess weston_;
@@ -99,6 +101,7 @@ void Wayland::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
             qPrintable(QStringLiteral("%1 is missing: scripts/install-deps --tests installs it")
                            .arg(tool)));
+    QVERIFY2(home_.enter(), "cannot make the test's home and XDG folders");
     QVERIFY(runtime_.isValid() && shots_.isValid() && configHome_.isValid());
     // Wayland clients refuse a runtime folder others may read.
     QVERIFY(QFile::setPermissions(

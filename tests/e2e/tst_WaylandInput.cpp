@@ -5,6 +5,7 @@
 // about the colour dialog float it, where a window can cover its dialog.
 // Each test function gets a fresh instance of the program.
 
+#include "OwnHome.h"
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
@@ -88,7 +89,6 @@ private:
     // last one either way.
     bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
                  int timeoutMs = 3000);
-    QImage settledShot();
 
     bool clickClient(QPoint client) { return sway_.click(onClient(client)) && sway_.park(); }
     bool dragOnSurface(const QList<QPoint>& path);
@@ -101,6 +101,7 @@ private:
 
     bool fail(const QString& reason) { return sway_.fail(reason); }
 
+    OwnHome home_; // outlives sway, which may write there to the end
     SwayDesktop sway_;
     QProcess program_;
     std::unique_ptr<QTemporaryDir> configHome_;
@@ -120,6 +121,7 @@ void WaylandInput::initTestCase()
                  qPrintable(
                      QStringLiteral("%1 is missing: scripts/install-deps --tests installs it")
                          .arg(tool)));
+    QVERIFY2(home_.enter(), "cannot make the test's home and XDG folders");
     DESKTOP_STEP(sway_.start(Screen));
 }
 
@@ -165,7 +167,8 @@ bool WaylandInput::startProgram(int scale)
     waited.start();
     while (!findWindows()) {
         if (waited.elapsed() > 10000 || program_.state() != QProcess::Running)
-            return fail("the window never showed\n" + consoleOutput(program_));
+            return fail("the window never showed\n" + consoleOutput(program_) + "\nsway said:\n"
+                        + sway_.log());
         QTest::qWait(50);
     }
     return sway_.park() && waitUntilPainted();
@@ -236,20 +239,6 @@ bool WaylandInput::waitFor(const std::function<bool(const QImage&)>& condition, 
             return false;
         QTest::qWait(30);
     }
-}
-
-// Two screenshots in a row, 100 ms apart, that are equal.
-QImage WaylandInput::settledShot()
-{
-    QImage previous = clientShot();
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(100);
-        QImage current = clientShot();
-        if (current == previous)
-            return current;
-        previous = current;
-    }
-    return previous;
 }
 
 // Sent in one write, which keeps bursts within what sway passes on without
@@ -484,7 +473,9 @@ void WaylandInput::neFreezesTheThickness()
              "the thickness did not change in random mode");
 
     DESKTOP_STEP(setRandomMode(false));
-    const QImage frozen = settledShot().copy(Edit1);
+    QImage frozen;
+    QVERIFY2(settledShot([this] { return clientShot().copy(Edit1); }, &frozen),
+             "the thickness box kept changing after \"Ne\"");
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(100);
         QVERIFY2(clientShot().copy(Edit1) == frozen, "the thickness changed after \"Ne\"");

@@ -212,13 +212,14 @@ void WindowManagers::strokeIsDrawn()
         onScreen << screenOfClient(SurfaceInClient.topLeft() + p);
     STEP(dragSlowly(onScreen));
     const QRect surface = SurfaceInClient.translated(x_.clientRect(window()).topLeft());
+    // The last segment runs 120 right and 180 down: two and three back from
+    // its end is on it, wherever a one-pixel pen goes.
+    const QPoint nearTheEnd = onScreen.last() - QPoint(2, 3);
     QImage shot;
-    waitFor(
-        [&](const QImage& s) {
-            return ink::isDrawnAt(s, onScreen.last() - QPoint(3, 2));
-        },
-        &shot);
+    const bool ended
+        = waitFor([&](const QImage& s) { return ink::isDrawnAt(s, nearTheEnd); }, &shot);
     const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
+    QVERIFY2(ended, qPrintable("the stroke's end never showed; " + problem));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

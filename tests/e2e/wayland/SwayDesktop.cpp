@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unistd.h>
@@ -136,13 +137,49 @@ bool SwayDesktop::start(QSize screen)
                    {QString::number(screen.width()), QString::number(screen.height())});
     if (!keyboard_.waitForStarted() || !pointer_.waitForStarted())
         return fail("the virtual keyboard or pointer did not start");
-    return pointer({});
+    if (!pointer({}))
+        return false;
+    // sway starts and takes clients even where it cannot make the shared
+    // memory for its own pictures and keymaps (a root whose /dev/shm is no
+    // tmpfs): then nothing shows, and every client that takes the keyboard
+    // is cut off. Reading the screen back finds that out once, here.
+    if (grab(QRect(0, 0, 1, 1)).isNull())
+        return fail(QStringLiteral("sway shows nothing (%1)\nsway said:\n%2").arg(failure_, log()));
+    return true;
 }
 
+// A message sway repeats at every frame is given once, with its count.
 QString SwayDesktop::log()
 {
+    // What sway wrote waits in the pipe until read, for a second at most:
+    // a sway in trouble may keep writing.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1000 && sway_.waitForReadyRead(100))
+        ;
     swayLog_ += sway_.readAll();
-    return QString::fromLocal8Bit(swayLog_);
+    static const QRegularExpression time("^[0-9:.]+ ");
+    QStringList lines;
+    QString previous;
+    int repeats = 0;
+    const auto endRepeats = [&] {
+        if (repeats > 0)
+            lines << QStringLiteral("    (%1 more of the same)").arg(repeats);
+        repeats = 0;
+    };
+    for (const QString& line : QString::fromLocal8Bit(swayLog_).split('\n')) {
+        QString message = line;
+        message.remove(time);
+        if (!message.isEmpty() && message == previous) {
+            ++repeats;
+            continue;
+        }
+        endRepeats();
+        lines << line;
+        previous = message;
+    }
+    endRepeats();
+    return lines.join('\n');
 }
 
 QProcessEnvironment SwayDesktop::clientEnvironment() const

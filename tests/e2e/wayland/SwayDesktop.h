@@ -37,7 +37,7 @@ public:
 
     // sway on one output of `screen`, then the keyboard and the pointer.
     bool start(QSize screen);
-    // What sway has said so far.
+    // What sway has said so far, a message repeated line after line once.
     QString log();
 
     // The environment of a Wayland client of this sway.
