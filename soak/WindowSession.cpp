@@ -88,21 +88,23 @@ WindowSession::WindowSession(Choices& choices)
     allowed_.reserve(16);
 }
 
-// The window goes as the program's own does: closed, then destroyed. (A
-// window destroyed while shown in the middle of a stroke ends the stroke
-// from its base class's destructor, in handlers already gone.) The buttons
-// still held are let go, so that Qt's idea of them does not carry over to
-// the next session in the process.
+// The buttons still held are let go first, so that Qt's idea of them does
+// not carry over to the next session in the process; the colour dialog a
+// release over "Změnit barvu" opens is answered as any other, or it would
+// wait for ever. The window then goes as the program's own does: closed,
+// then destroyed. (A window destroyed while shown in the middle of a stroke
+// ends the stroke from its base class's destructor, in handlers already
+// gone.)
 WindowSession::~WindowSession()
 {
-    qApp->removeEventFilter(this);
-    form_->close();
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (desk_.held & button) {
             desk_.held &= ~button;
             sendMouse(QEvent::MouseButtonRelease, button);
         }
     }
+    qApp->removeEventFilter(this);
+    form_->close();
 }
 
 // Lets the window system's queued events (activation, exposure) arrive.
