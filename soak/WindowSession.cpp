@@ -251,8 +251,11 @@ void WindowSession::answerDialog()
 {
     QColorDialog& dialog = form_->ColorDialog1.dialog();
     if (choices_.oneIn(2)) {
-        desk_.pointer = QPointF(desk_.surface.left() + choices_.below(desk_.surface.width()),
-                                desk_.surface.top() + choices_.below(desk_.surface.height()));
+        const QRect& surface = desk_.surface;
+        desk_.pointer = pointOf([&](int axis) {
+            return axis == 0 ? surface.left() + choices_.below(surface.width())
+                             : surface.top() + choices_.below(surface.height());
+        });
         sendMouse(QEvent::MouseMove, Qt::NoButton);
     }
     dialogConfirmed_ = choices_.below(3) != 0;
