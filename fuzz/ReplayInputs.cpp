@@ -92,5 +92,7 @@ int main(int argc, char** argv)
         failed += !broken.empty();
     }
     std::printf("%lld inputs played, %d failed\n", static_cast<long long>(inputs.size()), failed);
+    // The leak check at exit ends the process without flushing.
+    std::fflush(stdout);
     return failed == 0 ? 0 : 1;
 }

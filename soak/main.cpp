@@ -106,6 +106,8 @@ public:
         const double seconds = clock.nsecsElapsed() / 1e9;
         std::printf("%ld events in %.2f s: %.0f events/s\n%s\n", played, seconds, played / seconds,
                     session.counts().c_str());
+        // The leak check at exit ends the process without flushing.
+        std::fflush(stdout);
         if (played < HeapSettlesBy)
             return 0;
         const std::size_t heap = heapInUse();
@@ -116,8 +118,10 @@ public:
             std::printf("run %llu: the heap grew by %lld bytes in %ld events, %s\n",
                         static_cast<unsigned long long>(options_.run), growth,
                         played - HeapSettlesBy, session.counts().c_str());
+            std::fflush(stdout);
             return 1;
         }
+        std::fflush(stdout);
         return 0;
     }
 
