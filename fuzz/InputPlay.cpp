@@ -7,6 +7,9 @@
 #include "WindowSession.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <memory>
 
 namespace {
 
@@ -39,11 +42,21 @@ std::string warmUp()
 {
     constexpr int Events = 3000;
     NumberedRun run(0);
-    WindowSession session(run);
-    for (int i = 0; i < Events; ++i) {
-        if (const std::string broken = session.apply(nextEvent(run, session.desk())); !broken.empty())
-            return "warming up, event #" + std::to_string(i) + ": " + broken;
+    {
+        WindowSession session(run);
+        for (int i = 0; i < Events; ++i) {
+            if (const std::string broken = session.apply(nextEvent(run, session.desk()));
+                !broken.empty())
+                return "warming up, event #" + std::to_string(i) + ": " + broken;
+        }
     }
+    // A line edit's context menu, which that run does not open, takes its
+    // icons from the icon theme, made on first use.
+    QLineEdit box;
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    menu->popup(QPoint());
+    menu->close();
+    QCoreApplication::processEvents();
     return {};
 }
 
