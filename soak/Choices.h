@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPointF>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -41,3 +42,15 @@ public:
 private:
     std::mt19937_64 engine_;
 };
+
+// A point whose coordinates are decided by decide(0) for x and decide(1) for
+// y, y first. C++ leaves the order of a call's arguments open, and a run or
+// an input must play the same events in every build: this is the order gcc
+// took, with which the kept runs were found.
+template <typename Decide>
+QPointF pointOf(Decide&& decide)
+{
+    const double y = decide(1);
+    const double x = decide(0);
+    return QPointF(x, y);
+}

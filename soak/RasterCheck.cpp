@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "RasterCheck.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,16 +13,8 @@ const QRgb* row(const QImage& image, int y)
 
 bool mayPaint(const std::vector<Paint>& allowed, int x, int y, QRgb color)
 {
-    for (const Paint& paint : allowed) {
-        if (!paint.area.contains(x, y))
-            continue;
-        if (paint.colorCount == 0)
-            return true;
-        for (int i = 0; i < paint.colorCount; ++i)
-            if (paint.colors[i] == color)
-                return true;
-    }
-    return false;
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&](const Paint& paint) { return paint.allows(x, y, color); });
 }
 
 std::string hex(QRgb color)

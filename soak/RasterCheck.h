@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DrawingRules.h"
+
 #include <QImage>
 #include <QRect>
 #include <string>
 #include <vector>
-
-// Where an event may paint, and in which colours.
-struct Paint {
-    QRect area;
-    QRgb colors[2] = {0, 0};
-    int colorCount = 0; // 0: any colour
-};
 
 // Keeps a copy of the raster as the checks last saw it. After an event the
 // part it may have changed and the part around it are compared: a changed

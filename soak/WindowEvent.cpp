@@ -59,9 +59,12 @@ const KeyStroke Keys[] = {
 // fine-grained devices report them.
 QPointF inside(Choices& choices, const QRect& area)
 {
-    QPointF p(area.left() + choices.below(area.width()), area.top() + choices.below(area.height()));
+    QPointF p = pointOf([&](int axis) {
+        return axis == 0 ? area.left() + choices.below(area.width())
+                         : area.top() + choices.below(area.height());
+    });
     if (choices.oneIn(8))
-        p += QPointF(choices.below(4) / 4.0, choices.below(4) / 4.0);
+        p += pointOf([&](int) { return choices.below(4) / 4.0; });
     return p;
 }
 
@@ -78,7 +81,7 @@ QPointF farOff(Choices& choices)
         default: return sign * 1e12;
         }
     };
-    return QPointF(coordinate(), coordinate());
+    return pointOf([&](int) { return coordinate(); });
 }
 
 // Where a jump of the pointer lands: mostly on the surface, its edges and the
@@ -99,7 +102,7 @@ QPointF target(Choices& choices, const Desk& desk)
 QPointF step(Choices& choices, const Desk& desk)
 {
     const auto delta = [&] { return double(choices.below(49) - 24); };
-    QPointF p = desk.pointer + QPointF(delta(), delta());
+    QPointF p = desk.pointer + pointOf([&](int) { return delta(); });
     // A step from far off lands back on the desktop.
     if (std::abs(p.x()) > 1e5 || std::abs(p.y()) > 1e5)
         p = inside(choices, desk.surface);

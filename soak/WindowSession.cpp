@@ -2,7 +2,9 @@
 #include "WindowSession.h"
 
 #include "FakeControls.h"
+#include "Fonts.h"
 #include "Unit1.h"
+#include "Unit1Layout.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFF;
 // Around each point the surface gets, where a misplaced stamp or line would
 // land first.
 constexpr int Neighbourhood = 16;
@@ -47,6 +48,20 @@ QRect boxOn(const QSize& raster, Coord left, Coord top, Coord right, Coord botto
         & QRect(QPoint(), raster);
 }
 
+// "Kreslivo" at (400, 0) in the surface's font: its character cells and
+// whatever of its letters reaches beyond them. The line tool goes on from
+// where the text ends.
+Title titleOnSurface()
+{
+    const QFontMetrics metrics(msSansSerif(Unit1Layout::FontHeight));
+    const QString text = QStringLiteral("Kreslivo");
+    const QPoint at(int(SurfaceTools::TitleLeft), 0);
+    const int advance = metrics.horizontalAdvance(text);
+    return {QRect(at, QSize(advance, metrics.height()))
+                | metrics.boundingRect(text).translated(at + QPoint(0, metrics.ascent())),
+            at + QPoint(advance, 0)};
+}
+
 QRect areaOf(const QWidget* widget, const QWidget* window)
 {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
@@ -60,8 +75,8 @@ WindowSession::WindowSession(Choices& choices)
           random_ = random.get();
           return std::make_unique<TForm1>(std::move(random));
       }()),
-      raster_(form_->Image1->Canvas().image()), canvasColor_(qRgb(0, 0, 0)),
-      thickness_(form_->Pen().Thickness), color_(form_->Pen().CurrentColor)
+      raster_(form_->Image1->Canvas().image()), title_(titleOnSurface()),
+      penX_(title_.end.x()), penY_(title_.end.y()), canvasColor_(qRgb(0, 0, 0))
 {
     // Ticks come only as events of the stream, so that a run repeats.
     form_->Timer1->setInterval(INT_MAX);
@@ -88,21 +103,23 @@ WindowSession::WindowSession(Choices& choices)
     allowed_.reserve(16);
 }
 
-// The window goes as the program's own does: closed, then destroyed. (A
-// window destroyed while shown in the middle of a stroke ends the stroke
-// from its base class's destructor, in handlers already gone.) The buttons
-// still held are let go, so that Qt's idea of them does not carry over to
-// the next session in the process.
+// The buttons still held are let go first, so that Qt's idea of them does
+// not carry over to the next session in the process; the colour dialog a
+// release over "Změnit barvu" opens is answered as any other, or it would
+// wait for ever. The window then goes as the program's own does: closed,
+// then destroyed. (A window destroyed while shown in the middle of a stroke
+// ends the stroke from its base class's destructor, in handlers already
+// gone.)
 WindowSession::~WindowSession()
 {
-    qApp->removeEventFilter(this);
-    form_->close();
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (desk_.held & button) {
             desk_.held &= ~button;
             sendMouse(QEvent::MouseButtonRelease, button);
         }
     }
+    qApp->removeEventFilter(this);
+    form_->close();
 }
 
 // Lets the window system's queued events (activation, exposure) arrive.
@@ -114,7 +131,6 @@ void WindowSession::settle()
 std::string WindowSession::apply(const WindowEvent& event)
 {
     receipts_.clear();
-    random_->handedOut.clear();
     random_->ranges.clear();
     dialogConfirmed_ = false;
     deliver(event);
@@ -221,7 +237,8 @@ void WindowSession::tick()
     QTimer* timer = form_->Timer1;
     if (!timer->isActive())
         return;
-    random_->values = {choices_.next(), choices_.next()};
+    tickValues_ = {choices_.next(), choices_.next()};
+    random_->values = {tickValues_[0], tickValues_[1]};
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
     ++counts_.ticks;
@@ -234,8 +251,11 @@ void WindowSession::answerDialog()
 {
     QColorDialog& dialog = form_->ColorDialog1.dialog();
     if (choices_.oneIn(2)) {
-        desk_.pointer = QPointF(desk_.surface.left() + choices_.below(desk_.surface.width()),
-                                desk_.surface.top() + choices_.below(desk_.surface.height()));
+        const QRect& surface = desk_.surface;
+        desk_.pointer = pointOf([&](int axis) {
+            return axis == 0 ? surface.left() + choices_.below(surface.width())
+                             : surface.top() + choices_.below(surface.height());
+        });
         sendMouse(QEvent::MouseMove, Qt::NoButton);
     }
     dialogConfirmed_ = choices_.below(3) != 0;
@@ -275,15 +295,14 @@ bool WindowSession::eventFilter(QObject* watched, QEvent* event)
 
 void WindowSession::receive(Receipt::Kind kind, const QPointF& at, Qt::MouseButtons buttons)
 {
-    const RasterCanvas& canvas = form_->Image1->Canvas();
-    receipts_.push_back({kind, at, buttons, form_->ListBox1->ItemIndex(), form_->Pen().Thickness,
-                         form_->Pen().CurrentColor, canvas.penX(), canvas.penY()});
+    receipts_.push_back({kind, at, buttons, form_->ListBox1->ItemIndex()});
 }
 
 // Plays what reached the surface through the rules of the tools: where each
 // press and move may paint and in which colours, whether a stroke is under
-// way, the pen the canvas holds. Then the raster must show no other change.
-// When the event painted once, the tool's mark must show where it starts.
+// way, the pen the canvas holds and where the line tool goes on from. Then
+// the raster must show no other change. When the event painted once, the
+// tool's mark must show where it starts.
 std::string WindowSession::followReceipts()
 {
     const QImage& image = form_->Image1->Canvas().image();
@@ -301,18 +320,23 @@ std::string WindowSession::followReceipts()
     };
     for (const Receipt& r : receipts_) {
         const Coord x = pixelOf(r.at.x()), y = pixelOf(r.at.y());
-        const Coord side = 5 * Coord{r.thickness};
-        const Paint stamp = {boxOn(size, x, y, x + side, y + side, canvasWidth_ / 2 + 1),
-                             {canvasColor_, White}, 2};
+        const Coord side = 5 * Coord{thickness_};
+        const auto square = [&] {
+            return Paint::rectangle(x + side, y + side, x, y, canvasWidth_, canvasColor_, size);
+        };
         if (r.kind == Receipt::Press || r.kind == Receipt::Move)
             watched |= boxOn(size, x, y, x + side, y + side, Neighbourhood);
         switch (r.kind) {
         case Receipt::Press:
+            if (r.tool == SurfaceTools::Line) {
+                penX_ = x;
+                penY_ = y;
+            }
             if (r.tool == SurfaceTools::Squares && side > 0)
-                paint(stamp, QPoint(x, y));
+                paint(square(), QPoint(x, y));
             stroke_ = true;
-            canvasColor_ = rgbOf(r.color);
-            canvasWidth_ = std::max(r.thickness, 1);
+            canvasColor_ = rgbOf(color_);
+            canvasWidth_ = thickness_;
             ++counts_.strokes;
             break;
         case Receipt::Move:
@@ -323,16 +347,21 @@ std::string WindowSession::followReceipts()
             if (!stroke_ || (!(r.buttons & Qt::LeftButton) && !QRect(QPoint(), size).contains(x, y)))
                 break;
             ++counts_.paintingMoves;
-            if (r.tool == SurfaceTools::Line && (r.penX != x || r.penY != y))
-                paint({boxOn(size, std::min(r.penX, x), std::min(r.penY, y), std::max(r.penX, x),
-                             std::max(r.penY, y), canvasWidth_ / 2 + 1),
-                       {canvasColor_}, 1},
-                      QPoint(std::clamp<Coord>(r.penX, -1, size.width()),
-                             std::clamp<Coord>(r.penY, -1, size.height())));
-            else if (r.tool == SurfaceTools::Squares && side > 0)
-                paint(stamp, QPoint(x, y));
-            else if (r.tool == SurfaceTools::Ellipses && side > 0)
-                paint(stamp, std::nullopt);
+            if (r.tool == SurfaceTools::Line && (penX_ != x || penY_ != y)) {
+                const QPoint from(int(std::clamp<Coord>(penX_, INT_MIN, INT_MAX)),
+                                  int(std::clamp<Coord>(penY_, INT_MIN, INT_MAX)));
+                watched |= boxOn(size, std::min(penX_, x), std::min(penY_, y), std::max(penX_, x),
+                                 std::max(penY_, y), Neighbourhood);
+                paint(Paint::line(from, QPoint(int(x), int(y)), canvasWidth_, canvasColor_, size),
+                      QPoint(std::clamp<Coord>(penX_, -1, size.width()),
+                             std::clamp<Coord>(penY_, -1, size.height())));
+                penX_ = x;
+                penY_ = y;
+            } else if (r.tool == SurfaceTools::Squares && side > 0) {
+                paint(square(), QPoint(x, y));
+            } else if (r.tool == SurfaceTools::Ellipses && side > 0) {
+                paint(Paint::circle(x, y, side, canvasWidth_, canvasColor_, size), std::nullopt);
+            }
             break;
         case Receipt::Release: stroke_ = false; break;
         case Receipt::Lost:
@@ -340,7 +369,12 @@ std::string WindowSession::followReceipts()
             stroke_ = false;
             break;
         case Receipt::Wipe:
-            paint({QRect(QPoint(), size)}, std::nullopt);
+            paint(Paint::rectangle(0, 0, size.width(), size.height(), canvasWidth_, canvasColor_,
+                                   size),
+                  std::nullopt);
+            paint(Paint::anything(title_.area), std::nullopt);
+            penX_ = title_.end.x();
+            penY_ = title_.end.y();
             ++counts_.wipes;
             break;
         }
@@ -372,16 +406,17 @@ std::string WindowSession::checkPen(const WindowEvent& event)
         return "the pen is down with every button up";
     if (pen.Drawing && !form_->isVisible())
         return "the pen is down in a hidden window";
-    if (!random_->handedOut.empty()) {
-        const std::vector<int>& drawn = random_->handedOut;
-        if (drawn.size() != 2 || drawn[0] >= Thicknesses || TColor(drawn[1]) >= RandomColors) {
+    if (!random_->ranges.empty()) {
+        const std::vector<int>& asked = random_->ranges;
+        if (asked != std::vector<int>{Thicknesses, int(RandomColors)}) {
             std::string numbers;
-            for (const int n : drawn)
-                numbers += " " + std::to_string(n);
-            return "a tick drew" + numbers + ", not a thickness below 10 and a colour below 1000000";
+            for (const int n : asked)
+                numbers += " Random(" + std::to_string(n) + ")";
+            return "a tick asked for" + numbers
+                + ", not Random(10) for the thickness and Random(1000000) for the colour";
         }
-        thickness_ = drawn[0];
-        color_ = TColor(drawn[1]);
+        thickness_ = int(tickValues_[0] % Thicknesses);
+        color_ = tickValues_[1] % RandomColors;
     } else if (dialogConfirmed_) {
         color_ = dialogColor_;
     }

@@ -9,12 +9,19 @@
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TForm1;
 struct FakeRandom;
+
+// The title on the surface: where its text may paint, and where it ends.
+struct Title {
+    QRect area;
+    QPoint end;
+};
 
 // The program's main window, shown offscreen, taking window events as the
 // window system delivers them. After every event it checks what must hold
@@ -50,9 +57,6 @@ private:
         QPointF at;
         Qt::MouseButtons buttons;
         int tool;
-        int thickness;
-        TColor color;
-        Coord penX, penY;
     };
 
     void deliver(const WindowEvent& event);
@@ -72,17 +76,21 @@ private:
     QWidget otherWindow_;
     Desk desk_;
     RasterCheck raster_;
+    const Title title_;
 
     std::vector<Receipt> receipts_;
     std::vector<Paint> allowed_;
-    // What the window should be in: a stroke under way or not; the pen the
-    // canvas holds (black and one pixel wide at first); the pen's
-    // thickness and colour.
+    // What the window should be in: a stroke under way or not; where the
+    // line tool goes on from; the pen the canvas holds (black and one pixel
+    // wide at first); the pen's thickness and colour (10 and black from
+    // start-up), and the random values the last tick was given.
     bool stroke_ = false;
+    Coord penX_, penY_;
     QRgb canvasColor_;
     int canvasWidth_ = 1;
-    int thickness_;
-    TColor color_;
+    int thickness_ = 10;
+    TColor color_ = 0;
+    std::array<std::uint32_t, 2> tickValues_ = {};
     int tool_ = -1;
     bool dialogConfirmed_ = false;
     TColor dialogColor_ = 0;

@@ -6,6 +6,8 @@
 
 #include "Choices.h"
 #include "Fonts.h"
+#include "HeapInUse.h"
+#include "Unit1Layout.h"
 #include "WindowEvent.h"
 #include "WindowSession.h"
 
@@ -23,6 +25,13 @@ namespace {
 // The whole raster is compared this often; an event checks only its part.
 constexpr long WholeRasterEvery = 256;
 constexpr int EventsShown = 24;
+// By then Qt has made most of what it makes on first use (the colour dialog,
+// glyphs, the devices); from then on its caches grow in ever fewer steps,
+// less than a megabyte in the next 400,000 events. A picture of the surface
+// kept at each wipe, one every few hundred events, would add 1.3 MB each.
+constexpr long HeapSettlesBy = 10000;
+constexpr std::size_t HeapSlack =
+    2 * std::size_t(Unit1Layout::Image1.Width) * Unit1Layout::Image1.Height * sizeof(QRgb);
 
 struct Options {
     std::uint64_t run;
@@ -70,6 +79,7 @@ public:
         const qint64 deadline = qint64(options_.seconds * 1e9);
         long wholeChecked = 0;
         long played = 0;
+        std::size_t settledHeap = 0;
         for (long i = 0; i < options_.events; ++i) {
             // The clock is read now and then, as it costs as much as an event.
             if (i % 1024 == 0 && clock.nsecsElapsed() > deadline)
@@ -88,12 +98,30 @@ public:
                 wholeChecked = i + 1;
             }
             played = i + 1;
+            if (played == HeapSettlesBy)
+                settledHeap = heapInUse();
         }
         if (const std::string whole = session.verifyWholeRaster(); !whole.empty())
             return narrow(wholeChecked, played - 1, whole);
         const double seconds = clock.nsecsElapsed() / 1e9;
         std::printf("%ld events in %.2f s: %.0f events/s\n%s\n", played, seconds, played / seconds,
                     session.counts().c_str());
+        // The leak check at exit ends the process without flushing.
+        std::fflush(stdout);
+        if (played < HeapSettlesBy)
+            return 0;
+        const std::size_t heap = heapInUse();
+        const long long growth = static_cast<long long>(heap) - static_cast<long long>(settledHeap);
+        std::printf("heap in use after event #%ld: %zu bytes, at the end: %zu bytes\n",
+                    HeapSettlesBy - 1, settledHeap, heap);
+        if (growth > static_cast<long long>(HeapSlack)) {
+            std::printf("run %llu: the heap grew by %lld bytes in %ld events, %s\n",
+                        static_cast<unsigned long long>(options_.run), growth,
+                        played - HeapSettlesBy, session.counts().c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+        std::fflush(stdout);
         return 0;
     }
 
