@@ -3,16 +3,15 @@
 // session (InputPlay.h) and played; then played again to see that nothing
 // keeps growing.
 
-#include "Fonts.h"
+#include "HarnessApplication.h"
 #include "InputPlay.h"
 #include "Violation.h"
 
-#include <QApplication>
 #include <cstdlib>
 
 namespace {
 
-QApplication* application = nullptr;
+HarnessApplication* harness = nullptr;
 
 // Qt's global caches go at exit in the reverse order of their making.
 // Registered once a play has made them, this runs first, so the application
@@ -20,17 +19,14 @@ QApplication* application = nullptr;
 // fontconfig instead of leaving them to the leak check.
 void closeApplication()
 {
-    delete application;
+    delete harness;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = new QApplication(*argc, *argv);
-    registerStandInFonts();
+    harness = new HarnessApplication(*argc, *argv);
     if (const std::string broken = warmUp(); !broken.empty())
         violation("%s", broken.c_str());
     std::atexit(closeApplication);

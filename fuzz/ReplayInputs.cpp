@@ -4,7 +4,7 @@
 // files and folders; a folder's files are played in the order of their
 // names. Fails when any input breaks an invariant, keeps growing or hangs.
 
-#include "Fonts.h"
+#include "HarnessApplication.h"
 #include "InputPlay.h"
 
 #include <QApplication>
@@ -70,11 +70,8 @@ std::string judge(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    registerStandInFonts();
-    const QStringList inputs = inputsIn(application.arguments().mid(1));
+    HarnessApplication harness(argc, argv);
+    const QStringList inputs = inputsIn(QCoreApplication::arguments().mid(1));
     if (inputs.isEmpty()) {
         std::printf("no inputs to play\n");
         return 1;

@@ -5,7 +5,7 @@
 // repeated event for event with --run.
 
 #include "Choices.h"
-#include "Fonts.h"
+#include "HarnessApplication.h"
 #include "HeapInUse.h"
 #include "Unit1Layout.h"
 #include "WindowEvent.h"
@@ -158,26 +158,12 @@ private:
     std::array<WindowEvent, EventsShown> last_;
 };
 
-QtMessageHandler qtsOwnHandler = nullptr;
-
-// The offscreen platform warns each time a window asks it for what it
-// lacks (raising a window, grabbing the keyboard); nothing here needs that.
-void dropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (!message.startsWith(QLatin1String("This plugin does not support")))
-        qtsOwnHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qtsOwnHandler = qInstallMessageHandler(dropPlatformLimits);
-    QApplication application(argc, argv);
-    registerStandInFonts();
-    const Options options = parse(application);
+    HarnessApplication harness(argc, argv);
+    const Options options = parse(harness.application());
     std::printf("kreslivo soak: run %llu\n", static_cast<unsigned long long>(options.run));
     std::fflush(stdout);
     return Soak(options).play();
