@@ -47,6 +47,7 @@ private:
     QString manager_;
     XConnection x_;
     OtherClient other_;
+    xcb_window_t otherWindow_ = XCB_NONE;
     ProgramOnScreen program_;
 };
 
@@ -56,6 +57,10 @@ void FocusMidStroke::initTestCase()
     const QString missing = missingPrerequisite(QSize(1280, 1024));
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY2(x_.isOpen() && other_.isOpen(), "cannot connect to the X server");
+    // Mapped before the program starts, so that a manager's giving it the
+    // focus on mapping is over before any row.
+    otherWindow_ = other_.mapWindow(OtherWindowArea);
+    QVERIFY2(otherWindow_, "the other client's window did not map");
 }
 
 // The program with the line tool and a pen that keeps its colour and width,
@@ -142,18 +147,16 @@ bool FocusMidStroke::interrupt(Interruption interruption, int ms)
 {
     const xcb_window_t program = program_.windowId().toUInt();
     switch (interruption) {
-    case Interruption::FocusElsewhere: {
-        const xcb_window_t window = other_.mapWindow(OtherWindowArea);
-        if (!window || !waitForFocusOn(program))
-            return program_.fail("the other window did not map");
-        other_.focus(window);
+    case Interruption::FocusElsewhere:
+        other_.focus(otherWindow_);
         QTest::qWait(ms);
         other_.focus(program);
-        return true;
-    }
+        return waitForFocusOn(program);
     case Interruption::NewWindow: {
-        const xcb_window_t window = other_.mapWindow(OtherWindowArea);
-        if (!window || !waitForFocusOn(window))
+        const xcb_window_t window = other_.mapWindow(OtherWindowArea.translated(-120, 0));
+        if (!window)
+            return program_.fail("the new window did not map");
+        if (!waitForFocusOn(window))
             return false;
         QTest::qWait(ms);
         return true;
