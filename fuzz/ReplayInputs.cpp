@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Plays kept inputs of the event fuzzer as the fuzzer judges them, in any
-// build: the seed corpus and every input that once found a fault. Takes
+// build: the fuzzer's starting inputs and every input that once found a fault. Takes
 // files and folders; a folder's files are played in the order of their
 // names. Fails when any input breaks an invariant, keeps growing or hangs.
 
