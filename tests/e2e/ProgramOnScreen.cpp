@@ -232,25 +232,31 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
     return surfaceOf(shot, scale_);
 }
 
+// A search that finds nothing exits with 1 and says nothing; one that cannot
+// reach the X server exits with 1 too, and says why.
+bool ProgramOnScreen::search(const QStringList& args, QStringList* found)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", QStringList{"search"} + args);
+    if (!xdotool.waitForFinished(5000))
+        return fail(QStringLiteral("xdotool search %1: %2").arg(args.join(' '), xdotool.errorString()));
+    const QByteArray said = xdotool.readAllStandardError();
+    if (xdotool.exitStatus() != QProcess::NormalExit || !said.isEmpty())
+        return fail(QStringLiteral("xdotool search %1 failed: %2")
+                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
+    *found = QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return true;
+}
+
 int ProgramOnScreen::visibleWindows()
 {
-    // A search that finds nothing exits with 1 and says nothing; one that
-    // cannot reach the X server exits with 1 too, and says why. Its fields
-    // are named, or it would say that it searches all three.
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--pid",
-                             QString::number(process_.processId()), "--name", "--class",
-                             "--classname", ""});
-    const bool finished = search.waitForFinished(5000);
-    const QByteArray said = search.readAllStandardError();
-    if (!finished || search.exitStatus() != QProcess::NormalExit || !said.isEmpty()) {
-        fail(QStringLiteral("xdotool could not count the program's windows: %1")
-                 .arg(finished ? QString::fromLocal8Bit(said) : search.errorString()));
+    // The fields are named, or xdotool would say that it searches all three.
+    QStringList found;
+    if (!search({"--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+                 "--class", "--classname", ""},
+                &found))
         return -1;
-    }
-    return int(QString::fromUtf8(search.readAllStandardOutput())
-                   .split('\n', Qt::SkipEmptyParts)
-                   .size());
+    return int(found.size());
 }
 
 bool ProgramOnScreen::waitForVisibleWindows(int count)
@@ -272,7 +278,7 @@ bool ProgramOnScreen::waitForVisibleWindows(int count)
 
 QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) const
 {
-    return QStringList{"search"} + options
+    return options
         + QStringList{"--all", "--onlyvisible", "--pid", QString::number(process_.processId()),
                       "--name", "^Select Color$"};
 }
@@ -280,7 +286,7 @@ QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) cons
 bool ProgramOnScreen::waitForColourDialogFocus()
 {
     QString dialog;
-    if (!xdo(colourDialogSearch({"--sync"}), &dialog))
+    if (!xdo(QStringList{"search"} + colourDialogSearch({"--sync"}), &dialog))
         return false;
     dialog = dialog.section('\n', 0, 0).trimmed();
     QString focused;
@@ -299,19 +305,10 @@ bool ProgramOnScreen::waitUntilColourDialogCloses(const QString& closedBy)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 5000) {
-        // Once the dialog is gone the search finds nothing: it exits with 1
-        // and says nothing. It also exits with 1 when it cannot reach the X
-        // server, and then it says why.
-        QProcess search;
-        search.start("xdotool", colourDialogSearch({}));
-        if (!search.waitForFinished(5000))
-            return fail(QStringLiteral("xdotool search for the colour dialog: %1")
-                            .arg(search.errorString()));
-        const QByteArray said = search.readAllStandardError();
-        if (search.exitStatus() != QProcess::NormalExit || !said.isEmpty())
-            return fail(QStringLiteral("xdotool search for the colour dialog failed: %1")
-                            .arg(QString::fromLocal8Bit(said)));
-        if (search.exitCode() == 1)
+        QStringList found;
+        if (!search(colourDialogSearch({}), &found))
+            return false;
+        if (found.isEmpty())
             return true;
         QTest::qWait(50);
     }

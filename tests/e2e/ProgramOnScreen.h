@@ -184,6 +184,10 @@ public:
     bool fail(const QString& reason);
 
 private:
+    // xdotool search with `args`: false, with the reason in failure(), when
+    // it could not search; `found` holds the windows it found, maybe none.
+    bool search(const QStringList& args, QStringList* found);
+    // The search options that find the colour dialog, after `options`.
     QStringList colourDialogSearch(const QStringList& options) const;
 
     QProcess process_;
