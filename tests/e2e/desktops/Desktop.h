@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A desktop the program runs on in an end-to-end test, driven with real
+// input and read back from the desktop's own screenshots: an X server (with
+// or without a window manager), sway, GNOME's mutter or KDE's KWin. The
+// scenarios are written once against this and run on each of them.
+//
+// Positions are in the desktop's layout, in logical pixels; screenshots are
+// in the output's own pixels, so at scale 2 twice as large. Steps return
+// false on failure and leave the reason in failure().
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// One of the program's windows as the desktop shows it.
+struct DesktopWindow {
+    QRect client; // what the program draws itself, title bar drawn by Qt included
+    QRect frame;  // with what the desktop draws around it; `client` if nothing
+    bool focused = false; // has the keyboard
+};
+
+// The program's windows: the main one, and the colour dialog while it is open.
+struct ProgramWindows {
+    DesktopWindow main;
+    bool hasDialog = false;
+    DesktopWindow dialog;
+};
+
+class Desktop {
+public:
+    Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    virtual ~Desktop() = default;
+
+    // Its name in test rows and messages: "x", "openbox", "sway", "mutter",
+    // "kwin".
+    virtual QString name() const = 0;
+
+    // Starts the desktop with one output of `screen` logical pixels at
+    // `scale`; again, after a first start, to change the scale.
+    virtual bool start(QSize screen, int scale = 1) = 0;
+    // What the desktop has said so far, for a failure to show.
+    virtual QString log() { return {}; }
+
+    // The environment a client of this desktop runs in, Qt's platform
+    // plugin chosen; at scale 2 what the client needs to know of it.
+    virtual QProcessEnvironment clientEnvironment() const = 0;
+
+    // The windows of process `pid`. False while its main window is not
+    // shown; `windows->hasDialog` tells whether the colour dialog is.
+    virtual bool findWindows(qint64 pid, ProgramWindows* windows) = 0;
+
+    // The pointer. Each call returns once the desktop has handled it.
+    virtual bool moveTo(QPoint p) = 0;
+    virtual bool press(int button = 1) = 0;
+    virtual bool release(int button = 1) = 0;
+    bool click(QPoint p, int button = 1) { return moveTo(p) && press(button) && release(button); }
+    // Press at the first point, a move to each of the others, release at
+    // the last; a burst of any length reaches the program whole.
+    virtual bool drag(const QList<QPoint>& path, int button = 1);
+    // Puts the cursor, where the desktop draws it into its screenshots,
+    // clear of every window the tests read.
+    virtual bool park() = 0;
+
+    // Keys by their X keysym names, "+" joining modifiers: "Escape",
+    // "Return", "alt+h", "alt+F4".
+    virtual bool key(const QString& keys) = 0;
+    // Text as typed on the keyboard: letters, digits and '#'.
+    virtual bool type(const QString& text) = 0;
+
+    // The screen within `area`; null on failure.
+    virtual QImage grab(const QRect& area) = 0;
+
+    // Closes the window as the desktop's own close command does.
+    virtual bool close(const DesktopWindow& window) = 0;
+
+    // Where, on the window's title bar, a press moves it, and where its
+    // maximise and close buttons are; null if the desktop draws none there.
+    enum class TitleBarPart { Move, Maximise, Close };
+    virtual QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const = 0;
+
+    const QString& failure() const { return failure_; }
+    bool fail(const QString& reason)
+    {
+        failure_ = reason;
+        return false;
+    }
+
+private:
+    QString failure_;
+};
