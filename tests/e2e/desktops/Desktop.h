@@ -21,8 +21,11 @@
 
 // One of the program's windows as the desktop shows it.
 struct DesktopWindow {
-    QRect client; // what the program draws itself, title bar drawn by Qt included
-    QRect frame;  // with what the desktop draws around it; `client` if nothing
+    // The window's widgets: its layout starts at the top left of this.
+    QRect client;
+    // With its title bar and borders, whether the desktop or Qt draws them;
+    // `client` if there are none.
+    QRect frame;
     bool focused = false; // has the keyboard
 };
 
