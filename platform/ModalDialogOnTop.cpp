@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ModalDialogOnTop.h"
 
+#include "GnomeModalDialog.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -38,10 +40,14 @@ private:
 
 // Under X the window manager stacks a transient dialog over its parent, and
 // with no manager nothing raises the parent over it; asking for the dialog's
-// activation there would only fight the manager's own focus rules.
+// activation there would only fight the manager's own focus rules. GNOME's
+// compositor, once told the dialog is modal, keeps it over its parent and
+// gives the parent's clicks to it by itself.
 void keepModalDialogOnTop(QDialog& dialog)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    if (declareModalToGnome(dialog))
         return;
     if (QWidget* parent = dialog.parentWidget())
         parent->window()->installEventFilter(new DialogReturner(dialog));

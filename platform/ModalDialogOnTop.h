@@ -10,6 +10,7 @@ class QDialog;
 // hiding the dialog while its keys go nowhere. Whenever the blocked window
 // is activated while the dialog is shown, the dialog asks to be activated
 // again, through xdg-activation, which the compositor may grant or, by its
-// own policy, turn into an urgency hint (sway's default). Elsewhere the
-// dialog is left to the window system.
+// own policy, turn into an urgency hint (sway's default). A compositor that
+// can be told the dialog is modal (GNOME's) is told so instead. Elsewhere
+// the dialog is left to the window system.
 void keepModalDialogOnTop(QDialog& dialog);

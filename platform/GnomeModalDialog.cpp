@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "GnomeModalDialog.h"
+
+#include "gtk-shell-client-protocol.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Version 4 brings `release`, which lets a declaration be dropped as soon as
+// it is made: nothing of ours then outlives the surface Qt may destroy on
+// the next hide, and a later show may declare its new surface afresh.
+constexpr uint32_t NeededVersion = 4;
+
+void* nativeResource(const char* name, QWindow* window = nullptr)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return nullptr;
+    return window ? native->nativeResourceForWindow(name, window)
+                  : native->nativeResourceForIntegration(name);
+}
+
+void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version)
+{
+    if (std::strcmp(interface, gtk_shell1_interface.name) != 0 || version < NeededVersion)
+        return;
+    *static_cast<gtk_shell1**>(data) = static_cast<gtk_shell1*>(
+        wl_registry_bind(registry, name, &gtk_shell1_interface, NeededVersion));
+}
+
+void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener RegistryListener = {onGlobal, onGlobalRemoved};
+
+// The extension on Qt's own connection, in an event queue of ours, so that
+// Qt never dispatches our objects and we never dispatch Qt's.
+class GnomeShell final : public QObject {
+public:
+    static GnomeShell* bind(QDialog& dialog)
+    {
+        auto* display = static_cast<wl_display*>(nativeResource("wl_display"));
+        if (!display)
+            return nullptr;
+        wl_event_queue* queue = wl_display_create_queue(display);
+        auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+        wl_registry* registry = wl_display_get_registry(wrapped);
+        wl_proxy_wrapper_destroy(wrapped);
+        gtk_shell1* shell = nullptr;
+        wl_registry_add_listener(registry, &RegistryListener, &shell);
+        const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
+        wl_registry_destroy(registry);
+        if (!answered || !shell) {
+            if (shell)
+                gtk_shell1_destroy(shell);
+            wl_event_queue_destroy(queue);
+            return nullptr;
+        }
+        return new GnomeShell(dialog, display, queue, shell);
+    }
+
+    ~GnomeShell() override
+    {
+        gtk_shell1_destroy(shell_);
+        wl_event_queue_destroy(queue_);
+    }
+
+protected:
+    // The declaration must reach mutter after Qt has made the dialog a
+    // window and before its first picture maps it, since mutter places a
+    // window when it maps it. Qt makes the window when the dialog is shown
+    // and paints the first picture in answer to the first expose after it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            undeclared_ = true;
+        else if (event->type() == QEvent::Expose && undeclared_)
+            declare(static_cast<QWindow*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    GnomeShell(QDialog& dialog, wl_display* display, wl_event_queue* queue, gtk_shell1* shell)
+        : QObject(&dialog), display_(display), queue_(queue), shell_(shell)
+    {
+    }
+
+    void declare(QWindow* window)
+    {
+        auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));
+        if (!surface)
+            return;
+        undeclared_ = false;
+        gtk_surface1* declaration = gtk_shell1_get_gtk_surface(shell_, surface);
+        gtk_surface1_set_modal(declaration);
+        gtk_surface1_release(declaration);
+        // What the compositor sent our objects meanwhile has no listener:
+        // dispatching only drops it.
+        wl_display_dispatch_queue_pending(display_, queue_);
+    }
+
+    wl_display* display_;
+    wl_event_queue* queue_;
+    gtk_shell1* shell_;
+    bool undeclared_ = false;
+};
+
+} // namespace
+
+bool declareModalToGnome(QDialog& dialog)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    // The dialog's window, made now, lives as long as the dialog.
+    dialog.winId();
+    QWindow* window = dialog.windowHandle();
+    GnomeShell* shell = window ? GnomeShell::bind(dialog) : nullptr;
+    if (!shell)
+        return false;
+    window->installEventFilter(shell);
+    return true;
+}
