@@ -74,6 +74,30 @@ QRect XConnection::clientRect(xcb_window_t window)
     return QRect(onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height);
 }
 
+xcb_window_t XConnection::inputFocus()
+{
+    const auto focus
+        = own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus ? focus->focus : XCB_NONE;
+}
+
+// The test servers are 24 bits deep, which xcb hands over as 32-bit pixels
+// in the order QImage's RGB32 keeps them.
+QImage XConnection::grab(const QRect& area)
+{
+    const auto image = own(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr));
+    if (!image || image->depth != 24
+        || xcb_get_image_data_length(image.get()) != area.width() * area.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
 QMargins XConnection::frameExtents(xcb_window_t window)
 {
     const QList<quint32> lrtb = cardinals(property(window, "_NET_FRAME_EXTENTS"));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QImage>
 #include <QMargins>
 #include <QRect>
 #include <xcb/xcb.h>
@@ -35,6 +36,11 @@ public:
     QRect outerFrame(xcb_window_t window) { return clientRect(window) + frameExtents(window); }
     // The names in _NET_WM_STATE, without their _NET_WM_STATE_ prefix.
     QByteArrayList states(xcb_window_t window);
+
+    // The window with the keyboard: none, the root, or a client.
+    xcb_window_t inputFocus();
+    // The screen within `area`, from the server itself; null on failure.
+    QImage grab(const QRect& area);
 
     // What a window manager's close button sends.
     void askToClose(xcb_window_t window);

@@ -9,7 +9,7 @@
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
-#include "wayland/SwayDesktop.h"
+#include "desktops/SwayDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -519,8 +519,8 @@ void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
     DESKTOP_STEP(sway_.park());
     QCOMPARE(pixelsOf(sway_.grab(dialog.client), Typed), 0);
 
-    DESKTOP_STEP(sway_.type({"-M", "alt", "h", "-m", "alt"}));
-    DESKTOP_STEP(sway_.type({describe(Typed)}));
+    DESKTOP_STEP(sway_.wtype({"-M", "alt", "h", "-m", "alt"}));
+    DESKTOP_STEP(sway_.wtype({describe(Typed)}));
     QElapsedTimer waited;
     waited.start();
     int shown = 0;
@@ -531,7 +531,7 @@ void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
              qPrintable(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
                             .arg(shown)
                             .arg(describe(Typed))));
-    DESKTOP_STEP(sway_.type({"-k", "Return"}));
+    DESKTOP_STEP(sway_.wtype({"-k", "Return"}));
     DESKTOP_STEP(waitUntilColourDialogCloses("Return"));
 
     DESKTOP_STEP(chooseTool(Tool::Line));
@@ -586,7 +586,7 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
     }
     QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.focused; }),
              "the dialog did not get the keyboard back");
-    DESKTOP_STEP(sway_.type({"-k", "Escape"}));
+    DESKTOP_STEP(sway_.wtype({"-k", "Escape"}));
     DESKTOP_STEP(waitUntilColourDialogCloses("Escape"));
 }
 

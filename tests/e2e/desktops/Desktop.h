@@ -65,7 +65,10 @@ public:
     virtual bool moveTo(QPoint p) = 0;
     virtual bool press(int button = 1) = 0;
     virtual bool release(int button = 1) = 0;
-    bool click(QPoint p, int button = 1) { return moveTo(p) && press(button) && release(button); }
+    virtual bool click(QPoint p, int button = 1)
+    {
+        return moveTo(p) && press(button) && release(button);
+    }
     // Press at the first point, a move to each of the others, release at
     // the last; a burst of any length reaches the program whole.
     virtual bool drag(const QList<QPoint>& path, int button = 1);
@@ -89,6 +92,11 @@ public:
     // maximise and close buttons are; null if the desktop draws none there.
     enum class TitleBarPart { Move, Maximise, Close };
     virtual QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const = 0;
+
+    // Why a click on a window that a modal dialog blocks may, by this
+    // desktop's own policy, keep the keyboard from the dialog; empty where
+    // the dialog always keeps it.
+    virtual QString blockedWindowMayKeepTheKeyboard() const { return {}; }
 
     const QString& failure() const { return failure_; }
     bool fail(const QString& reason)

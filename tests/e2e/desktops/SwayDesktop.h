@@ -3,10 +3,13 @@
 
 // A headless sway with input devices of the test's own, for end-to-end tests
 // on Wayland: a virtual pointer (virtual_pointer, beside this file), a
-// virtual keyboard (wtype), screenshots (grim) and sway's IPC (swaymsg).
+// virtual keyboard (wtype), screenshots (grim) and sway's IPC (swaymsg);
+// sway draws no buttons on its title bars.
 // sway refuses to run as root: as root, it runs as nobody, in a runtime
 // folder of its own; its clients run as the test's user in another one.
 // Positions are in the outputs' layout, in logical pixels.
+
+#include "Desktop.h"
 
 #include <QImage>
 #include <QList>
@@ -27,21 +30,18 @@ struct SwayWindow {
     bool urgent = false;
 };
 
-// Steps return false on failure and leave the reason in failure().
-class SwayDesktop {
+class SwayDesktop final : public Desktop {
 public:
-    SwayDesktop() = default;
-    SwayDesktop(const SwayDesktop&) = delete;
-    SwayDesktop& operator=(const SwayDesktop&) = delete;
-    ~SwayDesktop();
+    ~SwayDesktop() override;
 
-    // sway on one output of `screen`, then the keyboard and the pointer.
-    bool start(QSize screen);
+    QString name() const override { return QStringLiteral("sway"); }
+    // sway on one output of `screen`, then the keyboard and the pointer;
+    // once it runs, the output's scale.
+    bool start(QSize screen, int scale = 1) override;
     // What sway has said so far, a message repeated line after line once.
-    QString log();
-
-    // The environment of a Wayland client of this sway.
-    QProcessEnvironment clientEnvironment() const;
+    QString log() override;
+    QProcessEnvironment clientEnvironment() const override;
+    bool findWindows(qint64 pid, ProgramWindows* windows) override;
 
     bool swaymsg(const QStringList& args, QByteArray* reply = nullptr);
     // The windows of process `pid`, in the order of sway's tree: floating
@@ -50,22 +50,28 @@ public:
 
     // The pointer. Each call is one write to the pointer, and returns once
     // sway has handled it.
-    bool moveTo(QPoint p);
-    bool click(QPoint p, int button = 1);
-    bool drag(const QList<QPoint>& path, int button = 1);
+    bool moveTo(QPoint p) override;
+    bool press(int button = 1) override;
+    bool release(int button = 1) override;
+    bool click(QPoint p, int button = 1) override;
+    bool drag(const QList<QPoint>& path, int button = 1) override;
     // Where the cursor, which sway draws into its screenshots, covers no
     // window of the tests.
-    bool park();
+    bool park() override;
 
+    bool key(const QString& keys) override;
+    bool type(const QString& text) override;
     // wtype with `args`: text, or -k KEY, -M/-m MODIFIER.
-    bool type(const QStringList& args);
+    bool wtype(const QStringList& args);
 
-    // The screen within `area`, in the output's own pixels (scaled); null
-    // on failure.
-    QImage grab(const QRect& area);
-
-    const QString& failure() const { return failure_; }
-    bool fail(const QString& reason);
+    QImage grab(const QRect& area) override;
+    bool close(const DesktopWindow& window) override;
+    QPoint titleBarPoint(const ProgramWindows&, TitleBarPart) const override { return {}; }
+    QString blockedWindowMayKeepTheKeyboard() const override
+    {
+        return QStringLiteral("sway's default answer to a window asking for the keyboard back "
+                              "(focus_on_window_activation urgent) only marks it urgent");
+    }
 
 private:
     bool pointer(const QStringList& commands);
@@ -76,5 +82,6 @@ private:
     QString swayRuntime_, clientRuntime_, socket_, ipcSocket_;
     QProcess sway_, keyboard_, pointer_;
     QByteArray swayLog_;
-    QString failure_;
+    // The containers the last search found, by their client rectangles.
+    QList<SwayWindow> found_;
 };

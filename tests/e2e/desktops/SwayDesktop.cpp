@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "SwayDesktop.h"
 
+#include "Unit1Layout.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,8 +71,12 @@ SwayDesktop::~SwayDesktop()
     }
 }
 
-bool SwayDesktop::start(QSize screen)
+bool SwayDesktop::start(QSize screen, int scale)
 {
+    if (sway_.state() != QProcess::NotRunning)
+        return swaymsg({"output", "HEADLESS-1", "mode",
+                        QStringLiteral("%1x%2").arg(screen.width() * scale).arg(screen.height() * scale),
+                        "scale", QString::number(scale)});
     if (!root_.isValid())
         return fail("no temporary folder");
     const bool asRoot = geteuid() == 0;
@@ -144,8 +150,8 @@ bool SwayDesktop::start(QSize screen)
     // tmpfs): then nothing shows, and every client that takes the keyboard
     // is cut off. Reading the screen back finds that out once, here.
     if (grab(QRect(0, 0, 1, 1)).isNull())
-        return fail(QStringLiteral("sway shows nothing (%1)\nsway said:\n%2").arg(failure_, log()));
-    return true;
+        return fail(QStringLiteral("sway shows nothing (%1)\nsway said:\n%2").arg(failure(), log()));
+    return scale == 1 || start(screen, scale);
 }
 
 // A message sway repeats at every frame is given once, with its count.
@@ -189,6 +195,7 @@ QProcessEnvironment SwayDesktop::clientEnvironment() const
     env.insert("XDG_RUNTIME_DIR", clientRuntime_);
     env.insert("WAYLAND_DISPLAY", socket_);
     env.insert("SWAYSOCK", ipcSocket_);
+    env.insert("QT_QPA_PLATFORM", "wayland");
     return env;
 }
 
@@ -225,6 +232,32 @@ QList<SwayWindow> SwayDesktop::windowsOf(qint64 pid)
     return found;
 }
 
+bool SwayDesktop::findWindows(qint64 pid, ProgramWindows* windows)
+{
+    *windows = {};
+    found_ = windowsOf(pid);
+    bool mainFound = false;
+    for (const SwayWindow& w : found_) {
+        const DesktopWindow seen{w.client, w.client, w.focused};
+        if (w.title == QLatin1String(Unit1Layout::Caption)) {
+            windows->main = seen;
+            mainFound = true;
+        } else if (w.title == QLatin1String("Select Color")) {
+            windows->dialog = seen;
+            windows->hasDialog = true;
+        }
+    }
+    return mainFound;
+}
+
+bool SwayDesktop::close(const DesktopWindow& window)
+{
+    for (const SwayWindow& w : found_)
+        if (w.client == window.client)
+            return swaymsg({QStringLiteral("[con_id=%1]").arg(w.id), "kill"});
+    return fail("no such window to close");
+}
+
 bool SwayDesktop::pointer(const QStringList& commands)
 {
     const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
@@ -256,6 +289,16 @@ bool SwayDesktop::moveTo(QPoint p)
     return pointer({moveCommand(p)});
 }
 
+bool SwayDesktop::press(int button)
+{
+    return pointer({"press " + QString::number(button)});
+}
+
+bool SwayDesktop::release(int button)
+{
+    return pointer({"release " + QString::number(button)});
+}
+
 bool SwayDesktop::click(QPoint p, int button)
 {
     const QString b = QString::number(button);
@@ -281,9 +324,28 @@ bool SwayDesktop::park()
     return moveTo(layout.bottomRight() - ParkedFromCorner);
 }
 
-bool SwayDesktop::type(const QStringList& args)
+bool SwayDesktop::wtype(const QStringList& args)
 {
     return run("wtype", args);
+}
+
+// "alt+h": the modifiers held around the last key.
+bool SwayDesktop::key(const QString& keys)
+{
+    QStringList parts = keys.split('+');
+    const QString last = parts.takeLast();
+    QStringList args;
+    for (const QString& modifier : parts)
+        args << "-M" << modifier;
+    args << "-k" << last;
+    for (const QString& modifier : parts)
+        args << "-m" << modifier;
+    return wtype(args);
+}
+
+bool SwayDesktop::type(const QString& text)
+{
+    return wtype({text});
 }
 
 QImage SwayDesktop::grab(const QRect& area)
@@ -299,8 +361,3 @@ QImage SwayDesktop::grab(const QRect& area)
     return QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
-bool SwayDesktop::fail(const QString& reason)
-{
-    failure_ = reason;
-    return false;
-}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "Desktops.h"
+
+#include "SwayDesktop.h"
+#include "XDesktop.h"
+
+std::unique_ptr<Desktop> makeDesktop(const QString& name)
+{
+    if (name == QLatin1String("x"))
+        return std::make_unique<XDesktop>(QStringLiteral("none"));
+    if (name == QLatin1String("openbox"))
+        return std::make_unique<XDesktop>(name);
+    if (name == QLatin1String("sway"))
+        return std::make_unique<SwayDesktop>();
+    return nullptr;
+}

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "XDesktop.h"
+
+#include "Unit1Layout.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// The colour dialog's title in the C locale the program runs in.
+const QString ColourDialogTitle = QStringLiteral("Select Color");
+
+} // namespace
+
+XDesktop::XDesktop(const QString& manager) : manager_(manager) {}
+
+XDesktop::~XDesktop()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+QString XDesktop::name() const
+{
+    return manager_ == QLatin1String("none") ? QStringLiteral("x") : manager_;
+}
+
+// The server and its manager run already; a scale is the program's own.
+bool XDesktop::start(QSize screen, int scale)
+{
+    if (!display_)
+        display_ = XOpenDisplay(nullptr);
+    if (!display_ || !x_.isOpen())
+        return fail("cannot connect to the X server: is DISPLAY set?");
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor))
+        return fail("the X server has no XTest");
+    const QSize size(DisplayWidth(display_, DefaultScreen(display_)),
+                     DisplayHeight(display_, DefaultScreen(display_)));
+    if (size.width() < screen.width() * scale || size.height() < screen.height() * scale)
+        return fail(QStringLiteral("the X screen is %1x%2, too small for %3x%4 at scale %5")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(screen.width())
+                        .arg(screen.height())
+                        .arg(scale));
+    scale_ = scale;
+    origin_ = {};
+    screen_ = screen;
+    return true;
+}
+
+QProcessEnvironment XDesktop::clientEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    if (scale_ != 1)
+        env.insert("QT_SCALE_FACTOR", QString::number(scale_));
+    else
+        env.remove("QT_SCALE_FACTOR");
+    return env;
+}
+
+QRect XDesktop::logical(const QRect& onServer) const
+{
+    return QRect((onServer.topLeft() - origin_) / scale_, onServer.size() / scale_);
+}
+
+QPoint XDesktop::onServer(QPoint p) const
+{
+    return p * scale_ + origin_;
+}
+
+bool XDesktop::findWindows(qint64 pid, ProgramWindows* windows)
+{
+    QString ids;
+    // The fields are named, or xdotool would say that it searches all three.
+    if (!xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "--class",
+                  "--classname", ""},
+                 &ids))
+        return false;
+    *windows = {};
+    found_.clear();
+    bool mainFound = false;
+    const xcb_window_t focus = x_.inputFocus();
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const xcb_window_t window = id.toUInt();
+        const QString title = QString::fromUtf8(x_.property(window, "_NET_WM_NAME"));
+        const QMargins frame = x_.frameExtents(window);
+        // A manager moves the window into its frame after the window shows.
+        if (title.isEmpty() || (manager_ != QLatin1String("none") && frame.isNull()))
+            continue;
+        const QRect client = x_.clientRect(window);
+        if (title == QLatin1String(Unit1Layout::Caption))
+            origin_ = QPoint(client.x() % scale_, client.y() % scale_);
+        const DesktopWindow seen{logical(client), logical(client + frame), focus == window};
+        found_.insert(window, seen.client);
+        if (title == QLatin1String(Unit1Layout::Caption)) {
+            windows->main = seen;
+            mainFound = true;
+        } else if (title == ColourDialogTitle) {
+            windows->dialog = seen;
+            windows->hasDialog = true;
+        }
+    }
+    return mainFound;
+}
+
+bool XDesktop::sync()
+{
+    XSync(display_, False);
+    return true;
+}
+
+bool XDesktop::moveTo(QPoint p)
+{
+    XTestFakeMotionEvent(display_, -1, onServer(p).x(), onServer(p).y(), CurrentTime);
+    return sync();
+}
+
+// A manager that focuses windows on a click holds the pointer still on each
+// press until it has looked at it (openbox does); what comes meanwhile may
+// be lost. No event tells when it lets go, so the press is given time.
+bool XDesktop::press(int button)
+{
+    XTestFakeButtonEvent(display_, unsigned(button), True, CurrentTime);
+    sync();
+    QTest::qWait(50);
+    return true;
+}
+
+bool XDesktop::release(int button)
+{
+    XTestFakeButtonEvent(display_, unsigned(button), False, CurrentTime);
+    return sync();
+}
+
+// The moves go out together and the server takes them in order: one round
+// trip for the whole burst.
+bool XDesktop::drag(const QList<QPoint>& path, int button)
+{
+    if (path.isEmpty())
+        return fail("a drag needs at least one point");
+    XTestFakeMotionEvent(display_, -1, onServer(path.first()).x(), onServer(path.first()).y(),
+                         CurrentTime);
+    if (!press(button))
+        return false;
+    for (qsizetype i = 1; i < path.size(); ++i)
+        XTestFakeMotionEvent(display_, -1, onServer(path[i]).x(), onServer(path[i]).y(),
+                             CurrentTime);
+    XTestFakeButtonEvent(display_, unsigned(button), False, CurrentTime);
+    return sync();
+}
+
+// The server draws no cursor into its pictures.
+bool XDesktop::park()
+{
+    return moveTo({screen_.width() - 1, screen_.height() - 1});
+}
+
+bool XDesktop::key(const QString& keys)
+{
+    return xdotool({"key", keys});
+}
+
+bool XDesktop::type(const QString& text)
+{
+    return xdotool({"type", text});
+}
+
+QImage XDesktop::grab(const QRect& area)
+{
+    const QImage shot = x_.grab(QRect(onServer(area.topLeft()), area.size() * scale_));
+    if (shot.isNull())
+        fail(QStringLiteral("cannot read the screen at %1,%2")
+                 .arg(area.x())
+                 .arg(area.y()));
+    return shot;
+}
+
+// What a manager's close button sends; with no manager, nothing else would.
+bool XDesktop::close(const DesktopWindow& window)
+{
+    const xcb_window_t id = found_.key(window.client, XCB_NONE);
+    if (id == XCB_NONE)
+        return fail("no such window to close");
+    x_.askToClose(id);
+    return true;
+}
+
+// Openbox's own theme: a title bar 20 pixels high, the close button's middle
+// 11 pixels in from the frame's right edge, the maximise button's 27.
+QPoint XDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const
+{
+    if (manager_ != QLatin1String("openbox"))
+        return {};
+    const QRect frame = windows.main.frame;
+    const int rightEdge = frame.x() + frame.width();
+    switch (part) {
+    case TitleBarPart::Move:
+        return {frame.center().x(), frame.top() + 10};
+    case TitleBarPart::Maximise:
+        return {rightEdge - 27, frame.top() + 10};
+    case TitleBarPart::Close:
+        return {rightEdge - 11, frame.top() + 10};
+    }
+    return {};
+}
+
+bool XDesktop::xdotool(const QStringList& args, QString* output)
+{
+    QProcess process;
+    process.start("xdotool", args);
+    if (!process.waitForFinished(5000))
+        return fail(QStringLiteral("xdotool %1: %2").arg(args.join(' '), process.errorString()));
+    const QByteArray said = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || !said.isEmpty())
+        return fail(QStringLiteral("xdotool %1 failed: %2")
+                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return true;
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The X server the test runs in (tests/e2e/with-xvfb), with no window manager
+// or the one tests/e2e/with-window-manager started in it. The pointer is
+// XTest's; keys go through xdotool, which knows the server's keyboard map;
+// windows are found with xdotool and measured, and the screen read, over the
+// test's own X connection. A scale of 2 is the program's (QT_SCALE_FACTOR),
+// and positions are the server's pixels halved, counted from the program's
+// window, which may lie at an odd pixel.
+
+#include "Desktop.h"
+#include "XConnection.h"
+
+#include <QMap>
+
+using Display = struct _XDisplay;
+
+class XDesktop final : public Desktop {
+public:
+    // `manager` as tests/e2e/with-window-manager names it, or "none".
+    explicit XDesktop(const QString& manager);
+    ~XDesktop() override;
+
+    QString name() const override;
+    bool start(QSize screen, int scale = 1) override;
+    QProcessEnvironment clientEnvironment() const override;
+    bool findWindows(qint64 pid, ProgramWindows* windows) override;
+    bool moveTo(QPoint p) override;
+    bool press(int button = 1) override;
+    bool release(int button = 1) override;
+    bool drag(const QList<QPoint>& path, int button = 1) override;
+    bool park() override;
+    bool key(const QString& keys) override;
+    bool type(const QString& text) override;
+    QImage grab(const QRect& area) override;
+    bool close(const DesktopWindow& window) override;
+    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const override;
+
+private:
+    bool xdotool(const QStringList& args, QString* output = nullptr);
+    bool sync();
+    QRect logical(const QRect& onServer) const;
+    QPoint onServer(QPoint p) const;
+
+    QString manager_;
+    XConnection x_;
+    Display* display_ = nullptr;
+    int scale_ = 1;
+    // Where the program's window lies between two of our positions.
+    QPoint origin_;
+    QSize screen_;
+    // The windows the last search found, by their client rectangles.
+    QMap<xcb_window_t, QRect> found_;
+};

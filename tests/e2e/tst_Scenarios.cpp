@@ -1,0 +1,664 @@
+// SPDX-License-Identifier: MIT
+// The program used as a user would, on every desktop it meets: the same
+// scenarios on X with no window manager and under openbox, on sway, on
+// GNOME's mutter and on KDE's KWin, each driven with the desktop's own
+// input and read back from its own screenshots. KRESLIVO_DESKTOP names the
+// desktop of the run; it is the one row of the global data, so every result
+// names it. Each test function gets a fresh instance of the program.
+
+#include "OwnHome.h"
+#include "ProgramOnScreen.h"
+#include "SurfaceInk.h"
+#include "Unit1Layout.h"
+#include "desktops/Desktops.h"
+
+#include <QElapsedTimer>
+#include <QLineF>
+#include <QtTest>
+
+#include <memory>
+
+using ink::describe;
+
+namespace {
+
+constexpr QSize Screen{1280, 1024};
+constexpr int Doubled = 2;
+
+// A colour the colour dialog shows nowhere of its own (not a basic colour,
+// below the full value of its spectrum), far from black.
+constexpr QRgb Typed = qRgb(0x12, 0x34, 0xC8);
+// The dialog's preview of the chosen colour is a block of this many pixels
+// at least; its value bar may show the colour along one row at most.
+constexpr int PreviewPixels = 400;
+
+// How far the dialog's centre may lie from its window's for the dialog to
+// count as opened over it.
+constexpr int CentredWithin = 60;
+
+constexpr QRect ThicknessText = Edit1.adjusted(3, 3, -3, -3);
+
+int pixelsOf(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += ink::rgbAt(image, {x, y}) == (colour | 0xFF000000) ? 1 : 0;
+    return count;
+}
+
+// Polls `condition` for `timeoutMs`; true once it holds.
+bool holdsWithin(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class Scenarios : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lineFollowsTheDrag();
+    void stampsAreOutlinedAndFilledWhite_data();
+    void stampsAreOutlinedAndFilledWhite();
+    void burstOfMovesIsDrawnWhole();
+    void neFreezesTheThicknessAndAnoFreesIt();
+    void confirmedColourDrawsTheNextStroke_data();
+    void confirmedColourDrawsTheNextStroke();
+    void colourDialogOpensOverItsWindow();
+    void escapeClosesTheDialogAfterAClickOnItsWindow();
+    void titleBarMovesMaximisesAndCloses_data();
+    void titleBarMovesMaximisesAndCloses();
+    void scaledSurfaceStaysSharp();
+    void closedByTheDesktopEndsQuietly();
+
+private:
+    bool startProgram();
+    bool stopProgram();
+    bool waitUntilSettled();
+    bool waitUntilPainted();
+    bool findWindows() { return desktop_->findWindows(program_.processId(), &windows_); }
+
+    QPoint onClient(QPoint client) const { return windows_.main.client.topLeft() + client; }
+    QPoint onSurface(QPoint surface) const
+    {
+        return onClient(SurfaceInClient.topLeft() + surface);
+    }
+    QImage clientShot() { return desktop_->grab(windows_.main.client); }
+    QImage surfaceOf(const QImage& client) const
+    {
+        return client.copy(scaled(SurfaceInClient, scale_));
+    }
+    QImage thicknessBoxOf(const QImage& client) const
+    {
+        return client.copy(scaled(Edit1, scale_));
+    }
+    // Polls screenshots of the window until `condition` holds; `shot` is the
+    // last one either way.
+    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                 int timeoutMs = 3000);
+
+    bool clickClient(QPoint client) { return desktop_->click(onClient(client)) && desktop_->park(); }
+    bool dragOnSurface(const QList<QPoint>& path);
+    bool chooseTool(Tool tool);
+    bool setRandomMode(bool on);
+    bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
+    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
+    bool openColourDialog();
+    bool waitUntilColourDialogCloses(const QString& closedBy);
+    bool chooseColour(QRgb colour, bool confirm);
+
+    bool fail(const QString& reason) { return desktop_->fail(reason); }
+
+    OwnHome home_; // outlives the desktop, which may write there to the end
+    std::unique_ptr<Desktop> desktop_;
+    QProcess program_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    ProgramWindows windows_;
+    int scale_ = 1;
+};
+
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_->failure()))
+
+void Scenarios::initTestCase_data()
+{
+    QTest::addColumn<QString>("desktop");
+    const QString name = qEnvironmentVariable("KRESLIVO_DESKTOP");
+    QTest::newRow(qPrintable(name)) << name;
+}
+
+void Scenarios::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    const QString name = qEnvironmentVariable("KRESLIVO_DESKTOP");
+    desktop_ = makeDesktop(name);
+    QVERIFY2(desktop_, qPrintable(QStringLiteral("no desktop named \"%1\"").arg(name)));
+    QVERIFY2(home_.enter(), "cannot make the test's home and XDG folders");
+    DESKTOP_STEP(desktop_->start(Screen));
+}
+
+void Scenarios::init()
+{
+    DESKTOP_STEP(startProgram());
+}
+
+void Scenarios::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        const QString name = failurePicture(desktop_->name());
+        desktop_->grab(QRect(QPoint(0, 0), Screen)).save(name);
+        qInfo("screen saved to %s\n%s\nthe desktop said:\n%s", qPrintable(name),
+              qPrintable(consoleOutput(program_)), qPrintable(desktop_->log()));
+    }
+    stopProgram();
+    if (scale_ != 1) {
+        scale_ = 1;
+        if (!desktop_->start(Screen, scale_))
+            qWarning("the desktop did not go back to scale 1: %s",
+                     qPrintable(desktop_->failure()));
+    }
+}
+
+bool Scenarios::startProgram()
+{
+    configHome_ = std::make_unique<QTemporaryDir>();
+    if (!configHome_->isValid())
+        return fail("no configuration folder");
+    QProcessEnvironment env = desktop_->clientEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    // The dialog is found by its English title.
+    env.insert("LC_ALL", "C.UTF-8");
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::SeparateChannels);
+    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    if (!program_.waitForStarted())
+        return fail(program_.errorString());
+    if (!holdsWithin([&] { return findWindows() || program_.state() != QProcess::Running; },
+                     10000)
+        || program_.state() != QProcess::Running)
+        return fail("the window never showed: " + desktop_->failure() + "\n"
+                    + consoleOutput(program_) + "\nthe desktop said:\n" + desktop_->log());
+    return waitUntilSettled() && desktop_->park() && waitUntilPainted();
+}
+
+// Under a window manager the program fits its frame to its designed size
+// once the manager has framed it, which moves and resizes the window again.
+bool Scenarios::waitUntilSettled()
+{
+    QRect last;
+    int steady = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (steady < 3) {
+        if (waited.elapsed() > 10000)
+            return fail(QStringLiteral("the window kept moving, last to %1").arg(describe(last)));
+        QTest::qWait(100);
+        if (!findWindows())
+            return false;
+        steady = windows_.main.frame == last ? steady + 1 : 0;
+        last = windows_.main.frame;
+    }
+    return true;
+}
+
+bool Scenarios::stopProgram()
+{
+    program_.kill();
+    return program_.waitForFinished(5000);
+}
+
+// The window is shown before it is painted: wait for every text.
+bool Scenarios::waitUntilPainted()
+{
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                for (const TextArea& area : TextAreas)
+                    if (ink::inkBox(s, scaled(area.rect, scale_), ink::isTextInk).isEmpty())
+                        return false;
+                return true;
+            },
+            &shot, 10000))
+        return true;
+    return fail("the window was never painted whole");
+}
+
+bool Scenarios::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                        int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = clientShot();
+        if (!shot->isNull() && condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+bool Scenarios::dragOnSurface(const QList<QPoint>& path)
+{
+    QList<QPoint> onScreen;
+    for (QPoint p : path)
+        onScreen << onSurface(p);
+    return desktop_->drag(onScreen) && desktop_->park();
+}
+
+bool Scenarios::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return clickClient(
+        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+}
+
+// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
+// click, and every tick of the random pen before it.
+bool Scenarios::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!clickClient(indicator.center()))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(s, scaled(indicator, scale_), ink::isTextInk).isEmpty();
+            },
+            &shot))
+        return true;
+    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
+}
+
+QImage Scenarios::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
+{
+    QImage shot;
+    waitFor([&](const QImage& s) { return ink::isDrawnAt(surfaceOf(s), surfacePoint * scale_); },
+            &shot, timeoutMs);
+    return surfaceOf(shot);
+}
+
+// Clicks "Změnit barvu" and waits until the dialog has the keyboard.
+bool Scenarios::openColourDialog()
+{
+    if (!clickClient(Button1.center()))
+        return false;
+    if (holdsWithin([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
+        return true;
+    return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"
+                                   : "the colour dialog never showed");
+}
+
+bool Scenarios::waitUntilColourDialogCloses(const QString& closedBy)
+{
+    if (holdsWithin([&] { return findWindows() && !windows_.hasDialog; }))
+        return true;
+    return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
+}
+
+// Alt+H takes the keyboard to the dialog's HTML box; the colour typed there
+// shows in the dialog at once, and Return or Escape closes the dialog.
+bool Scenarios::chooseColour(QRgb colour, bool confirm)
+{
+    if (!openColourDialog() || !desktop_->key("alt+h") || !desktop_->type(describe(colour)))
+        return false;
+    int shown = 0;
+    if (!holdsWithin(
+            [&] { return (shown = pixelsOf(desktop_->grab(windows_.dialog.client), colour))
+                         >= PreviewPixels; },
+            3000))
+        return fail(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
+                        .arg(shown)
+                        .arg(describe(colour)));
+    const QString key = confirm ? "Return" : "Escape";
+    return desktop_->key(key)
+        && waitUntilColourDialogCloses(QStringLiteral("%1 %2").arg(describe(colour), key));
+}
+
+void Scenarios::lineFollowsTheDrag()
+{
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
+    DESKTOP_STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void Scenarios::stampsAreOutlinedAndFilledWhite_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ink::Shape>("shape");
+    QTest::newRow("ctverce") << Tool::Squares << ink::Shape::Square;
+    QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
+}
+
+// The random pen's thickness is read back from the stamps' size; thickness
+// 0 stamps nothing, so then another pen is drawn. Stamps apart show their
+// outline; stamps closer than their size cover the ones before with white.
+void Scenarios::stampsAreOutlinedAndFilledWhite()
+{
+    QFETCH(Tool, tool);
+    QFETCH(ink::Shape, shape);
+    DESKTOP_STEP(chooseToolWithSteadyPen(tool));
+
+    // Stamps 90 pixels apart, more than the biggest stamp, each alone.
+    const QPoint press(40, 60);
+    QList<QPoint> apart = {press};
+    for (int i = 1; i <= 4; ++i)
+        apart << press + QPoint(90 * i, 0);
+    QImage surface;
+    int thickness = 0;
+    int tries = 0;
+    for (; tries < 6 && thickness == 0; ++tries) {
+        if (tries > 0) {
+            DESKTOP_STEP(setRandomMode(true));
+            QTest::qWait(300);
+            DESKTOP_STEP(setRandomMode(false));
+            DESKTOP_STEP(clickClient(Button2.center()));
+        }
+        DESKTOP_STEP(dragOnSurface(apart));
+        QImage shot;
+        waitFor(
+            [&](const QImage& s) {
+                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
+            },
+            &shot, 1000);
+        surface = surfaceOf(shot);
+        thickness = ink::readStamp(surface, apart[1]).thickness;
+    }
+    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
+
+    const QRgb colour = ink::readStamp(surface, apart[1]).colour;
+    for (qsizetype i = 1; i < apart.size(); ++i) {
+        const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // The press stamps a square before loading the pen: it is drawn with the
+    // one-pixel pen the program starts with, or the thin pen of the try before.
+    const ink::Stamp pressed = ink::readStamp(surface, press);
+    if (shape == ink::Shape::Square) {
+        QCOMPARE(pressed.ink, QRect(press, QSize(5 * thickness, 5 * thickness)));
+        if (tries == 1)
+            QCOMPARE(describe(ink::rgbAt(surface, press)), describe(qRgb(0, 0, 0)));
+    } else {
+        QVERIFY2(pressed.ink.isEmpty(), "the press drew an ellipse");
+    }
+
+    const int step = thickness + 1;
+    QList<QPoint> overlapping = {{40, 200}};
+    for (int i = 1; i <= 3; ++i)
+        overlapping << overlapping.first() + QPoint(step, step) * i;
+    DESKTOP_STEP(dragOnSurface(overlapping));
+    const QPoint lastCorner = overlapping.last();
+    const QPoint beforeLast = overlapping[overlapping.size() - 2];
+    // The last stamp's right-most outline lies beyond all the others.
+    const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
+                              QSize(3, 3));
+    QImage shot;
+    QVERIFY2(waitFor(
+                 [&](const QImage& s) {
+                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
+                 },
+                 &shot),
+             "the overlapping stamps never showed");
+    surface = surfaceOf(shot);
+    QVERIFY2(!ink::inkBox(surface, QRect(beforeLast.x(), beforeLast.y() - 1, 5 * thickness, 3),
+                          ink::isDrawn)
+                  .isEmpty(),
+             "the stamp before the last one is missing");
+    const std::optional<QPoint> covered = ink::drawnInsideStamp(surface, lastCorner, thickness);
+    QVERIFY2(!covered,
+             qPrintable(QStringLiteral("inside the last stamp at %1, an older outline shows at %2")
+                            .arg(describe(lastCorner), describe(covered.value_or(QPoint())))));
+}
+
+// Hundreds of moves sent at once along a zigzag between two rows. A vertex
+// merged into a later move would be skipped: the chord past it stays on the
+// other row, and the vertex stays white.
+void Scenarios::burstOfMovesIsDrawnWhole()
+{
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    // Three bands crossed in turn, each vertex 12 pixels from the next on its
+    // row, further than the widest pen reaches.
+    const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
+    const int perBand = 138;
+    QList<QPoint> zigzag;
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < perBand; ++i) {
+            const int column = band % 2 == 0 ? i : perBand - 1 - i;
+            zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
+        }
+    DESKTOP_STEP(dragOnSurface(zigzag));
+
+    const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
+    QList<QPoint> missing;
+    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
+        if (!ink::isDrawnAt(surface, zigzag[i]))
+            missing << zigzag[i];
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 vertices skipped, the first at %3")
+                            .arg(missing.size())
+                            .arg(zigzag.size() - 1)
+                            .arg(describe(missing.value(0)))));
+}
+
+// Random mode, on at start, soon writes a single digit in the box ten times
+// a second. "Ne" freezes it, "Ano" sets it going again.
+void Scenarios::neFreezesTheThicknessAndAnoFreesIt()
+{
+    QImage shot;
+    QVERIFY2(waitFor([](const QImage& s) { return ink::glyphCount(s, ThicknessText) == 1; },
+                     &shot, 1500),
+             qPrintable(QStringLiteral("%1 glyphs in the box, not one digit")
+                            .arg(ink::glyphCount(shot, ThicknessText))));
+    const QImage first = thicknessBoxOf(shot);
+    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; }, &shot, 2000),
+             "the thickness did not change in random mode");
+
+    DESKTOP_STEP(setRandomMode(false));
+    QImage frozen;
+    QVERIFY2(settledShot([this] { return thicknessBoxOf(clientShot()); }, &frozen),
+             "the thickness box kept changing after \"Ne\"");
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(100);
+        QVERIFY2(thicknessBoxOf(clientShot()) == frozen, "the thickness changed after \"Ne\"");
+    }
+
+    DESKTOP_STEP(setRandomMode(true));
+    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; }, &shot, 2000),
+             "the thickness did not change again after \"Ano\"");
+}
+
+void Scenarios::confirmedColourDrawsTheNextStroke_data()
+{
+    QTest::addColumn<QList<QRgb>>("confirmed"); // colours confirmed in turn
+    QTest::addColumn<QRgb>("cancelled"); // then typed and cancelled, unless 0
+    QTest::addColumn<QRgb>("expected");
+    // Blue and red far apart, so that swapping them shows.
+    const QRgb red = qRgb(0xC8, 0x34, 0x12);
+    QTest::newRow("confirmed") << QList<QRgb>{Typed} << QRgb(0) << Typed;
+    QTest::newRow("confirmed again") << QList<QRgb>{Typed, red} << QRgb(0) << red;
+    QTest::newRow("cancelled") << QList<QRgb>{Typed} << red << Typed;
+}
+
+void Scenarios::confirmedColourDrawsTheNextStroke()
+{
+    QFETCH(QList<QRgb>, confirmed);
+    QFETCH(QRgb, cancelled);
+    QFETCH(QRgb, expected);
+    DESKTOP_STEP(setRandomMode(false));
+    for (QRgb colour : confirmed)
+        DESKTOP_STEP(chooseColour(colour, true));
+    if (cancelled != 0)
+        DESKTOP_STEP(chooseColour(cancelled, false));
+
+    DESKTOP_STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
+    DESKTOP_STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Where the desktop places dialogs itself, it puts the colour dialog over
+// the window it belongs to, not wherever a new window would go.
+void Scenarios::colourDialogOpensOverItsWindow()
+{
+    DESKTOP_STEP(setRandomMode(false));
+    DESKTOP_STEP(openColourDialog());
+    const QPointF dialogCentre = QRectF(windows_.dialog.frame).center();
+    const QPointF windowCentre = QRectF(windows_.main.frame).center();
+    const double distance = QLineF(dialogCentre, windowCentre).length();
+    QVERIFY2(distance <= CentredWithin,
+             qPrintable(QStringLiteral("the dialog at %1 is centred %2 px from its window at %3")
+                            .arg(describe(windows_.dialog.frame))
+                            .arg(qRound(distance))
+                            .arg(describe(windows_.main.frame))));
+}
+
+// A click on the window the dialog blocks leaves the keyboard with the
+// dialog: Escape closes it. Three times over, since a desktop may get it
+// right only sometimes.
+void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
+{
+    const QString policy = desktop_->blockedWindowMayKeepTheKeyboard();
+    if (!policy.isEmpty())
+        QSKIP(qPrintable(policy));
+    DESKTOP_STEP(setRandomMode(false));
+    for (int round = 1; round <= 3; ++round) {
+        DESKTOP_STEP(openColourDialog());
+        // A point of the surface the dialog leaves uncovered.
+        std::optional<QPoint> beside;
+        for (int y = 20; y < SurfaceInClient.height() && !beside; y += 40)
+            for (int x = 20; x < SurfaceInClient.width() && !beside; x += 40)
+                if (!windows_.dialog.frame.contains(onSurface({x, y})))
+                    beside = onSurface({x, y});
+        QVERIFY2(beside, qPrintable(QStringLiteral("the dialog at %1 covers the whole surface")
+                                        .arg(describe(windows_.dialog.frame))));
+        DESKTOP_STEP(desktop_->click(*beside));
+        DESKTOP_STEP(desktop_->park());
+        // The desktop may hand the keyboard back a moment later.
+        QTest::qWait(300);
+        DESKTOP_STEP(desktop_->key("Escape"));
+        DESKTOP_STEP(waitUntilColourDialogCloses(
+            QStringLiteral("a click on its window and Escape, round %1").arg(round)));
+    }
+}
+
+void Scenarios::titleBarMovesMaximisesAndCloses_data()
+{
+    QTest::addColumn<Desktop::TitleBarPart>("part");
+    QTest::newRow("moves") << Desktop::TitleBarPart::Move;
+    QTest::newRow("maximises") << Desktop::TitleBarPart::Maximise;
+    QTest::newRow("closes") << Desktop::TitleBarPart::Close;
+}
+
+// The title bar does what a title bar does; the window keeps its surface
+// and its layout wherever it goes and however large it grows.
+void Scenarios::titleBarMovesMaximisesAndCloses()
+{
+    QFETCH(Desktop::TitleBarPart, part);
+    const QPoint point = desktop_->titleBarPoint(windows_, part);
+    if (point.isNull())
+        QSKIP(qPrintable(QStringLiteral("%1 draws nothing on title bars to press for this")
+                             .arg(desktop_->name())));
+    DESKTOP_STEP(setRandomMode(false));
+    const QRect before = windows_.main.client;
+
+    if (part == Desktop::TitleBarPart::Close) {
+        DESKTOP_STEP(desktop_->click(point));
+        const QString fault = faultInEnding(program_);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        return;
+    }
+    if (part == Desktop::TitleBarPart::Move) {
+        const QPoint by(120, 80);
+        DESKTOP_STEP(desktop_->moveTo(point));
+        DESKTOP_STEP(desktop_->press());
+        for (int step = 1; step <= 10; ++step) {
+            DESKTOP_STEP(desktop_->moveTo(point + by * step / 10));
+            QTest::qWait(20);
+        }
+        DESKTOP_STEP(desktop_->release());
+        DESKTOP_STEP(desktop_->park());
+        QVERIFY2(holdsWithin([&] {
+                     return findWindows() && windows_.main.client.topLeft() == before.topLeft() + by;
+                 }),
+                 qPrintable(QStringLiteral("dragged by %1, the window went from %2 to %3")
+                                .arg(describe(by), describe(before),
+                                     describe(windows_.main.client))));
+    } else {
+        DESKTOP_STEP(desktop_->click(point));
+        DESKTOP_STEP(desktop_->park());
+        QVERIFY2(holdsWithin([&] {
+                     return findWindows() && windows_.main.client.width() > before.width() + 100
+                         && windows_.main.client.height() > before.height() + 100;
+                 }),
+                 qPrintable(QStringLiteral("the window stayed %1 on a %2x%3 screen")
+                                .arg(describe(windows_.main.client))
+                                .arg(Screen.width())
+                                .arg(Screen.height())));
+    }
+    DESKTOP_STEP(waitUntilPainted());
+    DESKTOP_STEP(chooseTool(Tool::Line));
+    const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
+    DESKTOP_STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// At scale 2 the window is twice as large: the surface is its own pixels
+// doubled, text and all, and a stroke lands where the pointer went.
+void Scenarios::scaledSurfaceStaysSharp()
+{
+    stopProgram();
+    scale_ = Doubled;
+    DESKTOP_STEP(desktop_->start(Screen, Doubled));
+    DESKTOP_STEP(startProgram());
+    QCOMPARE(clientShot().size(), windows_.main.client.size() * Doubled);
+
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path
+        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
+    DESKTOP_STEP(dragOnSurface(path));
+    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString uneven = ink::unevenBlock(surface, Doubled);
+    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
+    const QString problem
+        = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Ordinary use, then the desktop closes the window as its own close command
+// does: the program ends with 0 and has written nothing.
+void Scenarios::closedByTheDesktopEndsQuietly()
+{
+    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Squares));
+    DESKTOP_STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+    DESKTOP_STEP(setRandomMode(true));
+    DESKTOP_STEP(desktop_->close(windows_.main));
+    const QString fault = faultInEnding(program_);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+QTEST_GUILESS_MAIN(Scenarios)
+#include "tst_Scenarios.moc"
