@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Desktops.h"
 
+#include "KWinDesktop.h"
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
@@ -12,5 +13,7 @@ std::unique_ptr<Desktop> makeDesktop(const QString& name)
         return std::make_unique<XDesktop>(name);
     if (name == QLatin1String("sway"))
         return std::make_unique<SwayDesktop>();
+    if (name == QLatin1String("kwin"))
+        return std::make_unique<KWinDesktop>();
     return nullptr;
 }

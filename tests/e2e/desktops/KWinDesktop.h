@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// KDE's KWin as a headless Wayland desktop of the test's own: a virtual
+// output, its own D-Bus session, input through KWin's fake input protocol
+// (kwin_fake_input, beside this file), screenshots from KWin's ScreenShot2,
+// and the windows as KWin's own scripting sees them.
+//
+// Everything lives in a runtime folder of its own, and KWin, its bus and the
+// input client are children of the test, ended with it.
+
+#include "Desktop.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+
+class KWinReportReceiver;
+
+class KWinDesktop : public Desktop {
+public:
+    KWinDesktop();
+    ~KWinDesktop() override;
+
+    QString name() const override { return QStringLiteral("kwin"); }
+
+    // KWin cannot change a virtual output's scale from outside, so a start
+    // at another scale starts KWin anew: the program must not be running.
+    bool start(QSize screen, int scale = 1) override;
+    QString log() override;
+    QProcessEnvironment clientEnvironment() const override;
+
+    bool findWindows(qint64 pid, ProgramWindows* windows) override;
+
+    bool moveTo(QPoint p) override;
+    bool press(int button = 1) override;
+    bool release(int button = 1) override;
+    bool drag(const QList<QPoint>& path, int button = 1) override;
+    bool park() override;
+
+    bool key(const QString& keys) override;
+    bool type(const QString& text) override;
+
+    QImage grab(const QRect& area) override;
+
+    bool close(const DesktopWindow& window) override;
+    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const override;
+
+    // The address of the private session bus.
+    const QString& busAddress() const { return busAddress_; }
+
+private:
+    bool startBus();
+    bool startKWin();
+    bool startInput();
+    void stopKWin();
+    // Sends `commands` to the input client and waits until KWin has
+    // handled them.
+    bool input(const QStringList& commands);
+    // Runs `source` as a KWin script, which reports back by calling
+    // report(TOKEN, text) on the test's object; `*reported` is that text.
+    bool runScript(const QString& source, QString* reported);
+
+    QTemporaryDir root_;
+    QString runtime_;
+    QString busAddress_;
+    QProcess bus_, kwin_, input_;
+    QByteArray kwinLog_;
+    std::unique_ptr<QDBusConnection> connection_;
+    std::unique_ptr<KWinReportReceiver> receiver_;
+    QSize screen_;
+    int scale_ = 0;
+    int scripts_ = 0;
+};
