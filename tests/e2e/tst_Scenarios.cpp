@@ -154,7 +154,13 @@ void Scenarios::initTestCase()
 
 void Scenarios::init()
 {
-    DESKTOP_STEP(startProgram());
+    if (startProgram())
+        return;
+    const QString name = failurePicture(desktop_->name() + "-start");
+    desktop_->grab(QRect(QPoint(0, 0), Screen)).save(name);
+    QFAIL(qPrintable(QStringLiteral("%1\nscreen saved to %2\n%3\nthe desktop said:\n%4")
+                         .arg(desktop_->failure(), name, consoleOutput(program_),
+                              desktop_->log())));
 }
 
 void Scenarios::cleanup()
@@ -206,12 +212,13 @@ bool Scenarios::waitUntilSettled()
     waited.start();
     while (steady < 3) {
         if (waited.elapsed() > 10000)
-            return fail(QStringLiteral("the window kept moving, last to %1").arg(describe(last)));
+            return fail(QStringLiteral("the window did not settle, last at %1: %2")
+                            .arg(describe(last), desktop_->failure()));
         QTest::qWait(100);
-        if (!findWindows())
-            return false;
-        steady = windows_.main.frame == last ? steady + 1 : 0;
-        last = windows_.main.frame;
+        // The last picture may still show the window of the run before.
+        const QRect frame = findWindows() ? windows_.main.frame : QRect();
+        steady = !frame.isNull() && frame == last ? steady + 1 : 0;
+        last = frame;
     }
     return true;
 }
@@ -593,6 +600,9 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
         const QPoint by(120, 80);
         DESKTOP_STEP(desktop_->moveTo(point));
         DESKTOP_STEP(desktop_->press());
+        // Where Qt draws the title bar, it asks the desktop to move the
+        // window once it has the press; moves before that are the bar's.
+        QTest::qWait(300);
         for (int step = 1; step <= 10; ++step) {
             DESKTOP_STEP(desktop_->moveTo(point + by * step / 10));
             QTest::qWait(20);

@@ -2,6 +2,7 @@
 #include "Desktops.h"
 
 #include "KWinDesktop.h"
+#include "MutterDesktop.h"
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
@@ -13,6 +14,8 @@ std::unique_ptr<Desktop> makeDesktop(const QString& name)
         return std::make_unique<XDesktop>(name);
     if (name == QLatin1String("sway"))
         return std::make_unique<SwayDesktop>();
+    if (name == QLatin1String("mutter"))
+        return std::make_unique<MutterDesktop>();
     if (name == QLatin1String("kwin"))
         return std::make_unique<KWinDesktop>();
     return nullptr;
