@@ -53,7 +53,6 @@ private slots:
     void scaledTextIsTwiceAsLarge_data();
     void scaledTextIsTwiceAsLarge();
     void scaledSurfaceIsItsPixelsDoubled();
-    void scaledStrokeStaysSharp();
 
     void consoleStaysQuietThroughUse();
 
@@ -245,24 +244,6 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
         QVERIFY2(ink::rgbAt(two_.client, p) == background,
                  qPrintable(QStringLiteral("%1 next to the doubled surface at client %2")
                                 .arg(describe(ink::rgbAt(two_.client, p)), describe(p))));
-}
-
-// A stroke at scale 2 is drawn on the surface's own pixels, then enlarged
-// with them: every pixel a 2x2 block, no blended colour at the line's
-// edges, the line where the pointer went.
-void Desktop::scaledStrokeStaysSharp()
-{
-    STEP(startProgram(Doubled));
-    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
-    const QList<QPoint> path
-        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
-    STEP(program_.dragOnSurface(path));
-    const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
-    const QString uneven = ink::unevenBlock(surface, Doubled);
-    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
-    const QString problem
-        = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Ordinary use in a session like a desktop's (a private runtime folder, a

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program in a private X server with no window manager, driven by
-// xdotool and read back from screenshots of the whole screen. Each test
-// function gets a fresh instance of the program.
+// xdotool and read back from screenshots of the whole screen: the layout, the
+// keyboard and the pointer's edge cases. What every desktop shares is in
+// tst_Scenarios. Each test function gets a fresh instance of the program.
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
@@ -58,9 +59,6 @@ private slots:
     void listItemsSitInTheirRows();
     void boxTakesClicksWhereTheLabelReaches();
 
-    void lineFollowsTheDrag();
-    void stampsAreOutlinedAndFilledWhite_data();
-    void stampsAreOutlinedAndFilledWhite();
     void dragWithoutToolDrawsNothing();
     void listKeepsItsTool_data();
     void listKeepsItsTool();
@@ -71,21 +69,16 @@ private slots:
     void dragLeavingTheWindowEndsAtRelease();
     void dragComingBackJoinsWhereTheSurfaceSawIt_data();
     void dragComingBackJoinsWhereTheSurfaceSawIt();
-    void burstOfMovesIsDrawnWhole();
     void penIsLiftedWhenItsReleaseGoesElsewhere_data();
     void penIsLiftedWhenItsReleaseGoesElsewhere();
 
     void shrunkWindowScrollsAndKeepsItsLayout();
 
-    void randomModeChangesThicknessUntilSwitchedOff();
     void typedThicknessIsUndone();
-    void colourDialogSetsTheNextStrokesColour_data();
-    void colourDialogSetsTheNextStrokesColour();
 
 private:
     bool drawMarker(QPoint from, QPoint to);
     bool steps(const QList<QStringList>& xdotoolRuns);
-    bool chooseColour(const QString& html, bool confirm);
     bool playInterruption(const QStringList& steps);
 
     ProgramOnScreen program_;
@@ -154,18 +147,6 @@ bool EndToEnd::steps(const QList<QStringList>& xdotoolRuns)
         if (!program_.xdo(run))
             return false;
     return true;
-}
-
-// Types the colour into the dialog's HTML box (Alt+H selects the box's text)
-// and closes the dialog with Return or Escape.
-bool EndToEnd::chooseColour(const QString& html, bool confirm)
-{
-    const QString key = confirm ? "Return" : "Escape";
-    // xdotool's type takes every word after it as text: three runs.
-    return program_.click(screenOfClient(Button1.center())) && program_.waitForColourDialogFocus()
-        && program_.xdo({"key", "alt+h"}) && program_.xdo({"type", html})
-        && program_.xdo({"key", key})
-        && program_.waitUntilColourDialogCloses(QStringLiteral("%1 %2").arg(html, key));
 }
 
 void EndToEnd::windowTakesItsPlaceAndSize()
@@ -371,107 +352,6 @@ void EndToEnd::boxTakesClicksWhereTheLabelReaches()
     STEP(program_.xdo({"key", "Menu"}));
     STEP(program_.waitForVisibleWindows(windows + 1));
     STEP(program_.xdo({"key", "Escape"}));
-}
-
-void EndToEnd::lineFollowsTheDrag()
-{
-    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
-    const QList<QPoint> path
-        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
-    STEP(program_.dragOnSurface(path));
-    const QImage surface = program_.surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
-    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
-
-void EndToEnd::stampsAreOutlinedAndFilledWhite_data()
-{
-    QTest::addColumn<Tool>("tool");
-    QTest::addColumn<ink::Shape>("shape");
-    QTest::newRow("ctverce") << Tool::Squares << ink::Shape::Square;
-    QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
-}
-
-// The random pen's thickness is unknown: it is read back from the stamps'
-// size. Thickness 0 stamps nothing, so then the pen is drawn again.
-void EndToEnd::stampsAreOutlinedAndFilledWhite()
-{
-    QFETCH(Tool, tool);
-    QFETCH(ink::Shape, shape);
-    STEP(program_.chooseToolWithSteadyPen(tool));
-
-    // Stamps 90 pixels apart, more than the biggest stamp, each alone.
-    const QPoint press(40, 60);
-    QList<QPoint> apart = {press};
-    for (int i = 1; i <= 4; ++i)
-        apart << press + QPoint(90 * i, 0);
-    QImage surface;
-    int thickness = 0;
-    int tries = 0;
-    for (; tries < 6 && thickness == 0; ++tries) {
-        if (tries > 0) {
-            STEP(program_.setRandomMode(true));
-            QTest::qWait(300);
-            STEP(program_.setRandomMode(false));
-            STEP(program_.click(screenOfClient(Button2.center())));
-        }
-        STEP(program_.dragOnSurface(apart));
-        QImage shot;
-        waitFor(
-            [&](const QImage& s) {
-                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
-            },
-            &shot, 1000);
-        surface = surfaceOf(shot);
-        thickness = ink::readStamp(surface, apart[1]).thickness;
-    }
-    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
-    qInfo("pen thickness %d, found on try %d", thickness, tries);
-
-    const QRgb colour = ink::readStamp(surface, apart[1]).colour;
-    for (qsizetype i = 1; i < apart.size(); ++i) {
-        const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-    // The press stamps a square before loading the pen: it is drawn with the
-    // one-pixel pen the program starts with, or the thin pen of the try before.
-    const ink::Stamp pressed = ink::readStamp(surface, press);
-    if (shape == ink::Shape::Square) {
-        QCOMPARE(pressed.ink, QRect(press, QSize(5 * thickness, 5 * thickness)));
-        if (tries == 1)
-            QCOMPARE(describe(ink::rgbAt(surface, press)), describe(qRgb(0, 0, 0)));
-    } else {
-        QVERIFY2(pressed.ink.isEmpty(), "the press drew an ellipse");
-    }
-
-    // Stamps closer than their size: each one's white inside covers the
-    // outlines of the ones before.
-    const int step = thickness + 1;
-    QList<QPoint> overlapping = {{40, 200}};
-    for (int i = 1; i <= 3; ++i)
-        overlapping << overlapping.first() + QPoint(step, step) * i;
-    STEP(program_.dragOnSurface(overlapping));
-    const QPoint lastCorner = overlapping.last();
-    const QPoint beforeLast = overlapping[overlapping.size() - 2];
-    // The last stamp's right-most outline lies beyond all the others.
-    const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
-                              QSize(3, 3));
-    QImage shot;
-    QVERIFY2(waitFor(
-                 [&](const QImage& s) {
-                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
-                 },
-                 &shot),
-             "the overlapping stamps never showed");
-    surface = surfaceOf(shot);
-    QVERIFY2(!ink::inkBox(surface, QRect(beforeLast.x(), beforeLast.y() - 1, 5 * thickness, 3),
-                          ink::isDrawn)
-                  .isEmpty(),
-             "the stamp before the last one is missing");
-    const std::optional<QPoint> covered = ink::drawnInsideStamp(surface, lastCorner, thickness);
-    QVERIFY2(!covered,
-             qPrintable(QStringLiteral("inside the last stamp at %1, an older outline shows at %2")
-                            .arg(describe(lastCorner), describe(covered.value_or(QPoint())))));
 }
 
 void EndToEnd::dragWithoutToolDrawsNothing()
@@ -799,40 +679,6 @@ bool EndToEnd::playInterruption(const QStringList& steps)
     return true;
 }
 
-// Hundreds of moves sent at once along a zigzag between two rows. A vertex
-// merged into a later move would be skipped: the chord past it stays on the
-// other row, and the vertex stays white.
-void EndToEnd::burstOfMovesIsDrawnWhole()
-{
-    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
-
-    // Three bands crossed in turn, each vertex 12 pixels from the next on its
-    // row, further than the widest pen reaches.
-    const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
-    const int perBand = 138;
-    QList<QPoint> zigzag;
-    for (int band = 0; band < 3; ++band)
-        for (int i = 0; i < perBand; ++i) {
-            const int column = band % 2 == 0 ? i : perBand - 1 - i;
-            zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
-        }
-    STEP(program_.dragOnSurface(zigzag));
-
-    const QPoint lastChecked = zigzag[zigzag.size() - 2];
-    const QImage surface = program_.surfaceOnceDrawnAt(lastChecked, 10000);
-    QList<QPoint> missing;
-    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
-        if (!ink::isDrawnAt(surface, zigzag[i]))
-            missing << zigzag[i];
-    const qsizetype moves = zigzag.size() - 1;
-    qInfo("%lld moves sent, %lld of the %lld vertices before the last drawn", qlonglong(moves),
-          qlonglong(moves - missing.size()), qlonglong(moves));
-    QVERIFY2(missing.isEmpty(),
-             qPrintable(QStringLiteral("%1 vertices skipped, the first at %2")
-                            .arg(missing.size())
-                            .arg(describe(missing.value(0)))));
-}
-
 // Shrunk below its controls' extent the window scrolls; grown back, it shows
 // exactly what it showed before.
 void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
@@ -911,35 +757,6 @@ QImage thicknessBoxOf(const QImage& screen)
 
 } // namespace
 
-// The box starts at "10"; random mode soon writes a single digit in it ten
-// times a second. "Ne" freezes it, "Ano" sets it going again.
-void EndToEnd::randomModeChangesThicknessUntilSwitchedOff()
-{
-    QImage shot;
-    QVERIFY2(
-        waitFor([](const QImage& s) { return ink::glyphCount(clientOf(s), ThicknessText) == 1; },
-                &shot, 1500),
-        qPrintable(QStringLiteral("%1 glyphs in the box, not one digit")
-                       .arg(ink::glyphCount(clientOf(shot), ThicknessText))));
-    const QImage first = thicknessBoxOf(shot);
-    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; }, &shot, 2000),
-             "the thickness did not change in random mode");
-
-    STEP(program_.setRandomMode(false));
-    QImage frozen;
-    QVERIFY2(settledShot([] { return thicknessBoxOf(grab()); }, &frozen),
-             "the thickness box kept changing after \"Ne\"");
-    QCOMPARE(ink::glyphCount(frozen, ThicknessText.translated(-Edit1.topLeft())), 1);
-    for (int i = 0; i < 10; ++i) {
-        QTest::qWait(100);
-        QVERIFY2(thicknessBoxOf(grab()) == frozen, "the thickness changed after \"Ne\"");
-    }
-
-    STEP(program_.setRandomMode(true));
-    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; }, &shot, 2000),
-             "the thickness did not change again after \"Ano\"");
-}
-
 // Whatever is typed, the box goes back to the thickness at once. Tab then
 // takes the focus away, so the box looks exactly as before only if the keys
 // did arrive.
@@ -960,38 +777,6 @@ void EndToEnd::typedThicknessIsUndone()
     QVERIFY2(restored,
              qPrintable(QStringLiteral("the box shows %1 glyphs, not the digit it showed before")
                             .arg(ink::glyphCount(clientOf(shot), ThicknessText))));
-}
-
-void EndToEnd::colourDialogSetsTheNextStrokesColour_data()
-{
-    QTest::addColumn<QStringList>("confirmed"); // colours confirmed in turn
-    QTest::addColumn<QString>("cancelled"); // then typed and cancelled, if any
-    QTest::addColumn<QRgb>("expected");
-    // Red and blue far apart, so that swapping them shows.
-    QTest::newRow("confirmed") << QStringList{"#1234c8"} << QString() << qRgb(0x12, 0x34, 0xC8);
-    QTest::newRow("confirmed again")
-        << QStringList{"#1234c8", "#c83412"} << QString() << qRgb(0xC8, 0x34, 0x12);
-    QTest::newRow("cancelled") << QStringList{"#1234c8"} << QStringLiteral("#c83412")
-                               << qRgb(0x12, 0x34, 0xC8);
-}
-
-void EndToEnd::colourDialogSetsTheNextStrokesColour()
-{
-    QFETCH(QStringList, confirmed);
-    QFETCH(QString, cancelled);
-    QFETCH(QRgb, expected);
-    STEP(program_.setRandomMode(false));
-    for (const QString& colour : confirmed)
-        STEP(chooseColour(colour, true));
-    if (!cancelled.isEmpty())
-        STEP(chooseColour(cancelled, false));
-
-    STEP(program_.chooseTool(Tool::Line));
-    const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
-    STEP(program_.dragOnSurface(path));
-    const QImage surface = program_.surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
-    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, expected);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(EndToEnd)

@@ -3,7 +3,9 @@
 // (wlroots) with a virtual pointer and keyboard, read back from sway's own
 // screenshots. The window starts tiled, as sway puts new windows; the rows
 // about the colour dialog float it, where a window can cover its dialog.
-// Each test function gets a fresh instance of the program.
+// What sway shares with every desktop is in tst_Scenarios; here is what
+// sway's tiling and its activation policies decide. Each test function gets
+// a fresh instance of the program.
 
 #include "OwnHome.h"
 #include "ProgramOnScreen.h"
@@ -21,26 +23,9 @@ using ink::describe;
 namespace {
 
 constexpr QSize Screen{1280, 1024};
-constexpr int Doubled = 2;
 
 // The colour dialog's title, in the C locale the program runs in.
 const QString ColourDialog = QStringLiteral("Select Color");
-
-// A colour the colour dialog shows nowhere of its own (not a basic colour,
-// below the full value of its spectrum), far from black.
-constexpr QRgb Typed = qRgb(0x12, 0x34, 0xC8);
-// The dialog's preview of the chosen colour is a block of this many pixels
-// at least; its value bar may show the colour along one row at most.
-constexpr int PreviewPixels = 400;
-
-int pixelsOf(const QImage& image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += ink::rgbAt(image, {x, y}) == (colour | 0xFF000000) ? 1 : 0;
-    return count;
-}
 
 } // namespace
 
@@ -54,20 +39,12 @@ private slots:
 
     void windowKeepsItsSurfaceAndLayout_data();
     void windowKeepsItsSurfaceAndLayout();
-    void lineFollowsTheDrag();
-    void stampsAreOutlinedAndFilledWhite_data();
-    void stampsAreOutlinedAndFilledWhite();
-    void burstOfMovesIsDrawnWhole();
-    void neFreezesTheThickness();
     void wipeClearsTheSurface();
-    void colourDialogByKeyboardColoursTheNextStroke();
     void dialogComesBackWhenItsWindowIsActivated_data();
     void dialogComesBackWhenItsWindowIsActivated();
-    void closedByTheCompositorEndsQuietly();
-    void scaledOutputDoublesTheWindow();
 
 private:
-    bool startProgram(int scale = 1);
+    bool startProgram();
     bool stopProgram();
     bool waitUntilPainted();
     // The program's windows: the main one in window_, the colour dialog, if
@@ -83,7 +60,7 @@ private:
     QImage clientShot() { return sway_.grab(window_.client); }
     QImage surfaceOf(const QImage& client) const
     {
-        return client.copy(scaled(SurfaceInClient, scale_));
+        return client.copy(SurfaceInClient);
     }
     // Polls screenshots of the window until `condition` holds; `shot` is the
     // last one either way.
@@ -106,7 +83,6 @@ private:
     QProcess program_;
     std::unique_ptr<QTemporaryDir> configHome_;
     SwayWindow window_;
-    int scale_ = 1;
 };
 
 // A driving step on the desktop, which keeps the reason of a failure.
@@ -139,17 +115,10 @@ void WaylandInput::cleanup()
               qPrintable(consoleOutput(program_)), qPrintable(sway_.log()));
     }
     stopProgram();
-    if (scale_ != 1) {
-        sway_.swaymsg({"output", "HEADLESS-1", "mode",
-                       QStringLiteral("%1x%2").arg(Screen.width()).arg(Screen.height()), "scale",
-                       "1"});
-        scale_ = 1;
-    }
 }
 
-bool WaylandInput::startProgram(int scale)
+bool WaylandInput::startProgram()
 {
-    scale_ = scale;
     configHome_ = std::make_unique<QTemporaryDir>();
     if (!configHome_->isValid())
         return fail("no configuration folder");
@@ -187,7 +156,7 @@ bool WaylandInput::waitUntilPainted()
     if (waitFor(
             [&](const QImage& s) {
                 for (const TextArea& area : TextAreas)
-                    if (ink::inkBox(s, scaled(area.rect, scale_), ink::isTextInk).isEmpty())
+                    if (ink::inkBox(s, area.rect, ink::isTextInk).isEmpty())
                         return false;
                 return true;
             },
@@ -268,7 +237,7 @@ bool WaylandInput::setRandomMode(bool on)
     QImage shot;
     if (waitFor(
             [&](const QImage& s) {
-                return !ink::inkBox(s, scaled(indicator, scale_), ink::isTextInk).isEmpty();
+                return !ink::inkBox(s, indicator, ink::isTextInk).isEmpty();
             },
             &shot))
         return true;
@@ -280,7 +249,7 @@ QImage WaylandInput::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
     QImage shot;
     waitFor(
         [&](const QImage& s) {
-            return ink::isDrawnAt(surfaceOf(s), surfacePoint * scale_);
+            return ink::isDrawnAt(surfaceOf(s), surfacePoint);
         },
         &shot, timeoutMs);
     return surfaceOf(shot);
@@ -352,136 +321,6 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
                  qPrintable(QStringLiteral("no \"%1\" where it is laid out").arg(area.name)));
 }
 
-void WaylandInput::lineFollowsTheDrag()
-{
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
-    const QList<QPoint> path
-        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
-    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
-
-void WaylandInput::stampsAreOutlinedAndFilledWhite_data()
-{
-    QTest::addColumn<Tool>("tool");
-    QTest::addColumn<ink::Shape>("shape");
-    QTest::newRow("ctverce") << Tool::Squares << ink::Shape::Square;
-    QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
-}
-
-// The random pen's thickness is read back from the stamps' size; thickness
-// 0 stamps nothing, so then another pen is drawn. Stamps apart show their
-// outline; stamps closer than their size cover the ones before with white.
-void WaylandInput::stampsAreOutlinedAndFilledWhite()
-{
-    QFETCH(Tool, tool);
-    QFETCH(ink::Shape, shape);
-    DESKTOP_STEP(chooseToolWithSteadyPen(tool));
-
-    const QPoint press(40, 60);
-    QList<QPoint> apart = {press};
-    for (int i = 1; i <= 4; ++i)
-        apart << press + QPoint(90 * i, 0);
-    QImage surface;
-    int thickness = 0;
-    for (int tries = 0; tries < 6 && thickness == 0; ++tries) {
-        if (tries > 0) {
-            DESKTOP_STEP(setRandomMode(true));
-            QTest::qWait(300);
-            DESKTOP_STEP(setRandomMode(false));
-            DESKTOP_STEP(clickClient(Button2.center()));
-        }
-        DESKTOP_STEP(dragOnSurface(apart));
-        QImage shot;
-        waitFor(
-            [&](const QImage& s) {
-                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
-            },
-            &shot, 1000);
-        surface = surfaceOf(shot);
-        thickness = ink::readStamp(surface, apart[1]).thickness;
-    }
-    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
-
-    const QRgb colour = ink::readStamp(surface, apart[1]).colour;
-    for (qsizetype i = 1; i < apart.size(); ++i) {
-        const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-
-    const int step = thickness + 1;
-    QList<QPoint> overlapping = {{40, 200}};
-    for (int i = 1; i <= 3; ++i)
-        overlapping << overlapping.first() + QPoint(step, step) * i;
-    DESKTOP_STEP(dragOnSurface(overlapping));
-    const QPoint lastCorner = overlapping.last();
-    const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
-                              QSize(3, 3));
-    QImage shot;
-    QVERIFY2(waitFor(
-                 [&](const QImage& s) {
-                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
-                 },
-                 &shot),
-             "the overlapping stamps never showed");
-    const std::optional<QPoint> covered
-        = ink::drawnInsideStamp(surfaceOf(shot), lastCorner, thickness);
-    QVERIFY2(!covered,
-             qPrintable(QStringLiteral("inside the last stamp at %1, an older outline shows at %2")
-                            .arg(describe(lastCorner), describe(covered.value_or(QPoint())))));
-}
-
-// A zigzag between two rows, sent at once: a vertex merged into a later move
-// would be skipped, and stay white.
-void WaylandInput::burstOfMovesIsDrawnWhole()
-{
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
-    const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
-    const int perBand = 138;
-    QList<QPoint> zigzag;
-    for (int band = 0; band < 3; ++band)
-        for (int i = 0; i < perBand; ++i) {
-            const int column = band % 2 == 0 ? i : perBand - 1 - i;
-            zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
-        }
-    DESKTOP_STEP(dragOnSurface(zigzag));
-
-    const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
-    QList<QPoint> missing;
-    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
-        if (!ink::isDrawnAt(surface, zigzag[i]))
-            missing << zigzag[i];
-    QVERIFY2(missing.isEmpty(),
-             qPrintable(QStringLiteral("%1 of %2 vertices skipped, the first at %3")
-                            .arg(missing.size())
-                            .arg(zigzag.size() - 1)
-                            .arg(describe(missing.value(0)))));
-}
-
-// Random mode, on at start, writes a new digit in the box ten times a
-// second; "Ne" freezes it.
-void WaylandInput::neFreezesTheThickness()
-{
-    const QRect text = Edit1.adjusted(3, 3, -3, -3);
-    QImage shot;
-    QVERIFY2(waitFor([&](const QImage& s) { return ink::glyphCount(s, text) == 1; }, &shot, 1500),
-             "random mode wrote no single digit in the box");
-    const QImage first = shot.copy(Edit1);
-    QVERIFY2(waitFor([&](const QImage& s) { return s.copy(Edit1) != first; }, &shot, 2000),
-             "the thickness did not change in random mode");
-
-    DESKTOP_STEP(setRandomMode(false));
-    QImage frozen;
-    QVERIFY2(settledShot([this] { return clientShot().copy(Edit1); }, &frozen),
-             "the thickness box kept changing after \"Ne\"");
-    for (int i = 0; i < 10; ++i) {
-        QTest::qWait(100);
-        QVERIFY2(clientShot().copy(Edit1) == frozen, "the thickness changed after \"Ne\"");
-    }
-}
-
 // The wipe leaves the surface white inside a frame in the pen's colour and
 // width, and writes the title again.
 void WaylandInput::wipeClearsTheSurface()
@@ -506,40 +345,6 @@ void WaylandInput::wipeClearsTheSurface()
                                                  + inside.topLeft()))));
     QVERIFY2(!ink::inkBox(surfaceOf(shot), TitleArea, ink::isTextInk).isEmpty(),
              "no title after the wipe");
-}
-
-// Alt+H takes the keyboard to the dialog's HTML box; the colour typed there
-// shows in the dialog at once, and Return makes it the pen's.
-void WaylandInput::colourDialogByKeyboardColoursTheNextStroke()
-{
-    DESKTOP_STEP(setFloating(true));
-    DESKTOP_STEP(setRandomMode(false));
-    SwayWindow dialog;
-    DESKTOP_STEP(openColourDialog(&dialog));
-    DESKTOP_STEP(sway_.park());
-    QCOMPARE(pixelsOf(sway_.grab(dialog.client), Typed), 0);
-
-    DESKTOP_STEP(sway_.wtype({"-M", "alt", "h", "-m", "alt"}));
-    DESKTOP_STEP(sway_.wtype({describe(Typed)}));
-    QElapsedTimer waited;
-    waited.start();
-    int shown = 0;
-    while ((shown = pixelsOf(sway_.grab(dialog.client), Typed)) < PreviewPixels
-           && waited.elapsed() < 3000)
-        QTest::qWait(50);
-    QVERIFY2(shown >= PreviewPixels,
-             qPrintable(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
-                            .arg(shown)
-                            .arg(describe(Typed))));
-    DESKTOP_STEP(sway_.wtype({"-k", "Return"}));
-    DESKTOP_STEP(waitUntilColourDialogCloses("Return"));
-
-    DESKTOP_STEP(chooseTool(Tool::Line));
-    const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
-    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, Typed);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void WaylandInput::dialogComesBackWhenItsWindowIsActivated_data()
@@ -588,44 +393,6 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
              "the dialog did not get the keyboard back");
     DESKTOP_STEP(sway_.wtype({"-k", "Escape"}));
     DESKTOP_STEP(waitUntilColourDialogCloses("Escape"));
-}
-
-// Ordinary use, then sway closes the window as its kill command or a close
-// button does: the program ends with 0 and has written nothing.
-void WaylandInput::closedByTheCompositorEndsQuietly()
-{
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Squares));
-    DESKTOP_STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
-    DESKTOP_STEP(setRandomMode(true));
-    DESKTOP_STEP(sway_.swaymsg({QStringLiteral("[con_id=%1]").arg(window_.id), "kill"}));
-    const QString fault = faultInEnding(program_);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-}
-
-// On an output of scale 2 the window is drawn at twice its size: the surface
-// is its own pixels doubled, and a stroke lands where the pointer went.
-void WaylandInput::scaledOutputDoublesTheWindow()
-{
-    stopProgram();
-    DESKTOP_STEP(sway_.swaymsg({"output", "HEADLESS-1", "mode",
-                        QStringLiteral("%1x%2")
-                            .arg(Screen.width() * Doubled)
-                            .arg(Screen.height() * Doubled),
-                        "scale", QString::number(Doubled)}));
-    DESKTOP_STEP(startProgram(Doubled));
-    QCOMPARE(window_.client.size(), Screen);
-    QCOMPARE(clientShot().size(), Screen * Doubled);
-
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
-    const QList<QPoint> path
-        = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
-    const QString uneven = ink::unevenBlock(surface, Doubled);
-    QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
-    const QString problem
-        = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(WaylandInput)
