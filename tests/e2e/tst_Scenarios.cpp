@@ -562,8 +562,13 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
                                         .arg(describe(windows_.dialog.frame))));
         DESKTOP_STEP(desktop_->click(*beside));
         DESKTOP_STEP(desktop_->park());
-        // The desktop may hand the keyboard back a moment later.
-        QTest::qWait(300);
+        // The desktop may hand the keyboard to the window for a moment.
+        QVERIFY2(holdsWithin([&] {
+                     return findWindows() && windows_.hasDialog && windows_.dialog.focused;
+                 }, 3000),
+                 qPrintable(QStringLiteral("round %1: the dialog did not keep the keyboard after a "
+                                           "click on its window")
+                                .arg(round)));
         DESKTOP_STEP(desktop_->key("Escape"));
         DESKTOP_STEP(waitUntilColourDialogCloses(
             QStringLiteral("a click on its window and Escape, round %1").arg(round)));
