@@ -11,6 +11,7 @@
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
 #include "desktops/Desktops.h"
+#include "desktops/ProgramOnDesktop.h"
 
 #include <QElapsedTimer>
 #include <QLineF>
@@ -47,19 +48,6 @@ int pixelsOf(const QImage& image, QRgb colour)
     return count;
 }
 
-// Polls `condition` for `timeoutMs`; true once it holds.
-bool holdsWithin(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 } // namespace
 
 class Scenarios : public QObject {
@@ -86,48 +74,16 @@ private slots:
     void closedByTheDesktopEndsQuietly();
 
 private:
-    bool startProgram();
-    bool stopProgram();
-    bool waitUntilSettled();
-    bool waitUntilPainted();
-    bool findWindows() { return desktop_->findWindows(program_.processId(), &windows_); }
-
-    QPoint onClient(QPoint client) const { return windows_.main.client.topLeft() + client; }
-    QPoint onSurface(QPoint surface) const
-    {
-        return onClient(SurfaceInClient.topLeft() + surface);
-    }
-    QImage clientShot() { return desktop_->grab(windows_.main.client); }
-    QImage surfaceOf(const QImage& client) const
-    {
-        return client.copy(scaled(SurfaceInClient, scale_));
-    }
     QImage thicknessBoxOf(const QImage& client) const
     {
-        return client.copy(scaled(Edit1, scale_));
+        return client.copy(scaled(Edit1, program_->scale()));
     }
-    // Polls screenshots of the window until `condition` holds; `shot` is the
-    // last one either way.
-    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                 int timeoutMs = 3000);
-
-    bool clickClient(QPoint client) { return desktop_->click(onClient(client)) && desktop_->park(); }
-    bool dragOnSurface(const QList<QPoint>& path);
-    bool chooseTool(Tool tool);
-    bool setRandomMode(bool on);
-    bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
-    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
-    bool openColourDialog();
-    bool waitUntilColourDialogCloses(const QString& closedBy);
     bool chooseColour(QRgb colour, bool confirm);
-
-    bool fail(const QString& reason) { return desktop_->fail(reason); }
+    const ProgramWindows& windows() const { return program_->windows(); }
 
     OwnHome home_; // outlives the desktop, which may write there to the end
     std::unique_ptr<Desktop> desktop_;
-    QProcess program_;
-    std::unique_ptr<QTemporaryDir> configHome_;
-    ProgramWindows windows_;
+    std::unique_ptr<ProgramOnDesktop> program_;
     int scale_ = 1;
 };
 
@@ -150,16 +106,17 @@ void Scenarios::initTestCase()
     QVERIFY2(desktop_, qPrintable(QStringLiteral("no desktop named \"%1\"").arg(name)));
     QVERIFY2(home_.enter(), "cannot make the test's home and XDG folders");
     DESKTOP_STEP(desktop_->start(Screen));
+    program_ = std::make_unique<ProgramOnDesktop>(*desktop_);
 }
 
 void Scenarios::init()
 {
-    if (startProgram())
+    if (program_->start(scale_))
         return;
     const QString name = failurePicture(desktop_->name() + "-start");
     desktop_->grab(QRect(QPoint(0, 0), Screen)).save(name);
     QFAIL(qPrintable(QStringLiteral("%1\nscreen saved to %2\n%3\nthe desktop said:\n%4")
-                         .arg(desktop_->failure(), name, consoleOutput(program_),
+                         .arg(desktop_->failure(), name, consoleOutput(program_->process()),
                               desktop_->log())));
 }
 
@@ -169,9 +126,9 @@ void Scenarios::cleanup()
         const QString name = failurePicture(desktop_->name());
         desktop_->grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s\n%s\nthe desktop said:\n%s", qPrintable(name),
-              qPrintable(consoleOutput(program_)), qPrintable(desktop_->log()));
+              qPrintable(consoleOutput(program_->process())), qPrintable(desktop_->log()));
     }
-    stopProgram();
+    program_->stop();
     if (scale_ != 1) {
         scale_ = 1;
         if (!desktop_->start(Screen, scale_))
@@ -180,171 +137,34 @@ void Scenarios::cleanup()
     }
 }
 
-bool Scenarios::startProgram()
-{
-    configHome_ = std::make_unique<QTemporaryDir>();
-    if (!configHome_->isValid())
-        return fail("no configuration folder");
-    QProcessEnvironment env = desktop_->clientEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
-    // The dialog is found by its English title.
-    env.insert("LC_ALL", "C.UTF-8");
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::SeparateChannels);
-    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
-    if (!program_.waitForStarted())
-        return fail(program_.errorString());
-    if (!holdsWithin([&] { return findWindows() || program_.state() != QProcess::Running; },
-                     10000)
-        || program_.state() != QProcess::Running)
-        return fail("the window never showed: " + desktop_->failure() + "\n"
-                    + consoleOutput(program_) + "\nthe desktop said:\n" + desktop_->log());
-    return waitUntilSettled() && desktop_->park() && waitUntilPainted();
-}
-
-// Under a window manager the program fits its frame to its designed size
-// once the manager has framed it, which moves and resizes the window again.
-bool Scenarios::waitUntilSettled()
-{
-    QRect last;
-    int steady = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (steady < 3) {
-        if (waited.elapsed() > 10000)
-            return fail(QStringLiteral("the window did not settle, last at %1: %2")
-                            .arg(describe(last), desktop_->failure()));
-        QTest::qWait(100);
-        // The last picture may still show the window of the run before.
-        const QRect frame = findWindows() ? windows_.main.frame : QRect();
-        steady = !frame.isNull() && frame == last ? steady + 1 : 0;
-        last = frame;
-    }
-    return true;
-}
-
-bool Scenarios::stopProgram()
-{
-    program_.kill();
-    return program_.waitForFinished(5000);
-}
-
-// The window is shown before it is painted: wait for every text.
-bool Scenarios::waitUntilPainted()
-{
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                for (const TextArea& area : TextAreas)
-                    if (ink::inkBox(s, scaled(area.rect, scale_), ink::isTextInk).isEmpty())
-                        return false;
-                return true;
-            },
-            &shot, 10000))
-        return true;
-    return fail("the window was never painted whole");
-}
-
-bool Scenarios::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                        int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        *shot = clientShot();
-        if (!shot->isNull() && condition(*shot))
-            return true;
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(30);
-    }
-}
-
-bool Scenarios::dragOnSurface(const QList<QPoint>& path)
-{
-    QList<QPoint> onScreen;
-    for (QPoint p : path)
-        onScreen << onSurface(p);
-    return desktop_->drag(onScreen) && desktop_->park();
-}
-
-bool Scenarios::chooseTool(Tool tool)
-{
-    const int row = static_cast<int>(tool);
-    return clickClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
-}
-
-// Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
-// click, and every tick of the random pen before it.
-bool Scenarios::setRandomMode(bool on)
-{
-    const QRect option = on ? RadioButton1 : RadioButton2;
-    const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!clickClient(indicator.center()))
-        return false;
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                return !ink::inkBox(s, scaled(indicator, scale_), ink::isTextInk).isEmpty();
-            },
-            &shot))
-        return true;
-    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
-}
-
-QImage Scenarios::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
-{
-    QImage shot;
-    waitFor([&](const QImage& s) { return ink::isDrawnAt(surfaceOf(s), surfacePoint * scale_); },
-            &shot, timeoutMs);
-    return surfaceOf(shot);
-}
-
-// Clicks "Změnit barvu" and waits until the dialog has the keyboard.
-bool Scenarios::openColourDialog()
-{
-    if (!clickClient(Button1.center()))
-        return false;
-    if (holdsWithin([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
-        return true;
-    return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"
-                                   : "the colour dialog never showed");
-}
-
-bool Scenarios::waitUntilColourDialogCloses(const QString& closedBy)
-{
-    if (holdsWithin([&] { return findWindows() && !windows_.hasDialog; }))
-        return true;
-    return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
-}
-
 // Alt+H takes the keyboard to the dialog's HTML box; the colour typed there
 // shows in the dialog at once, and Return or Escape closes the dialog.
 bool Scenarios::chooseColour(QRgb colour, bool confirm)
 {
-    if (!openColourDialog() || !desktop_->key("alt+h") || !desktop_->type(describe(colour)))
+    if (!program_->openColourDialog() || !desktop_->key("alt+h")
+        || !desktop_->type(describe(colour)))
         return false;
     int shown = 0;
     if (!holdsWithin(
-            [&] { return (shown = pixelsOf(desktop_->grab(windows_.dialog.client), colour))
+            [&] { return (shown = pixelsOf(desktop_->grab(windows().dialog.client), colour))
                          >= PreviewPixels; },
             3000))
-        return fail(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
+        return desktop_->fail(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
                         .arg(shown)
                         .arg(describe(colour)));
     const QString key = confirm ? "Return" : "Escape";
     return desktop_->key(key)
-        && waitUntilColourDialogCloses(QStringLiteral("%1 %2").arg(describe(colour), key));
+        && program_->waitUntilColourDialogCloses(
+            QStringLiteral("%1 %2").arg(describe(colour), key));
 }
 
 void Scenarios::lineFollowsTheDrag()
 {
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 300}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    DESKTOP_STEP(program_->dragOnSurface(path));
+    const QImage surface = program_->surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -364,7 +184,7 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
 {
     QFETCH(Tool, tool);
     QFETCH(ink::Shape, shape);
-    DESKTOP_STEP(chooseToolWithSteadyPen(tool));
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(tool));
 
     // Stamps 90 pixels apart, more than the biggest stamp, each alone.
     const QPoint press(40, 60);
@@ -376,19 +196,19 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
     int tries = 0;
     for (; tries < 6 && thickness == 0; ++tries) {
         if (tries > 0) {
-            DESKTOP_STEP(setRandomMode(true));
+            DESKTOP_STEP(program_->setRandomMode(true));
             QTest::qWait(300);
-            DESKTOP_STEP(setRandomMode(false));
-            DESKTOP_STEP(clickClient(Button2.center()));
+            DESKTOP_STEP(program_->setRandomMode(false));
+            DESKTOP_STEP(program_->clickClient(Button2.center()));
         }
-        DESKTOP_STEP(dragOnSurface(apart));
+        DESKTOP_STEP(program_->dragOnSurface(apart));
         QImage shot;
-        waitFor(
+        program_->waitFor(
             [&](const QImage& s) {
-                return ink::readStamp(surfaceOf(s), apart.last()).thickness > 0;
+                return ink::readStamp(program_->surfaceOf(s), apart.last()).thickness > 0;
             },
             &shot, 1000);
-        surface = surfaceOf(shot);
+        surface = program_->surfaceOf(shot);
         thickness = ink::readStamp(surface, apart[1]).thickness;
     }
     QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
@@ -413,20 +233,21 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
     QList<QPoint> overlapping = {{40, 200}};
     for (int i = 1; i <= 3; ++i)
         overlapping << overlapping.first() + QPoint(step, step) * i;
-    DESKTOP_STEP(dragOnSurface(overlapping));
+    DESKTOP_STEP(program_->dragOnSurface(overlapping));
     const QPoint lastCorner = overlapping.last();
     const QPoint beforeLast = overlapping[overlapping.size() - 2];
     // The last stamp's right-most outline lies beyond all the others.
     const QRect lastRightEdge(lastCorner + QPoint(5 * thickness - 2, (5 * thickness - 1) / 2 - 1),
                               QSize(3, 3));
     QImage shot;
-    QVERIFY2(waitFor(
+    QVERIFY2(program_->waitFor(
                  [&](const QImage& s) {
-                     return !ink::inkBox(surfaceOf(s), lastRightEdge, ink::isDrawn).isEmpty();
+                     const QImage drawn = program_->surfaceOf(s);
+                     return !ink::inkBox(drawn, lastRightEdge, ink::isDrawn).isEmpty();
                  },
                  &shot),
              "the overlapping stamps never showed");
-    surface = surfaceOf(shot);
+    surface = program_->surfaceOf(shot);
     QVERIFY2(!ink::inkBox(surface, QRect(beforeLast.x(), beforeLast.y() - 1, 5 * thickness, 3),
                           ink::isDrawn)
                   .isEmpty(),
@@ -442,7 +263,7 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
 // other row, and the vertex stays white.
 void Scenarios::burstOfMovesIsDrawnWhole()
 {
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
     // Three bands crossed in turn, each vertex 12 pixels from the next on its
     // row, further than the widest pen reaches.
     const int rows[3][2] = {{20, 110}, {130, 220}, {240, 330}};
@@ -453,9 +274,9 @@ void Scenarios::burstOfMovesIsDrawnWhole()
             const int column = band % 2 == 0 ? i : perBand - 1 - i;
             zigzag << QPoint(10 + 6 * column, rows[band][i % 2]);
         }
-    DESKTOP_STEP(dragOnSurface(zigzag));
+    DESKTOP_STEP(program_->dragOnSurface(zigzag));
 
-    const QImage surface = surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
+    const QImage surface = program_->surfaceOnceDrawnAt(zigzag[zigzag.size() - 2], 10000);
     QList<QPoint> missing;
     for (qsizetype i = 0; i + 1 < zigzag.size(); ++i)
         if (!ink::isDrawnAt(surface, zigzag[i]))
@@ -472,25 +293,29 @@ void Scenarios::burstOfMovesIsDrawnWhole()
 void Scenarios::neFreezesTheThicknessAndAnoFreesIt()
 {
     QImage shot;
-    QVERIFY2(waitFor([](const QImage& s) { return ink::glyphCount(s, ThicknessText) == 1; },
+    QVERIFY2(program_->waitFor(
+                 [](const QImage& s) { return ink::glyphCount(s, ThicknessText) == 1; },
                      &shot, 1500),
              qPrintable(QStringLiteral("%1 glyphs in the box, not one digit")
                             .arg(ink::glyphCount(shot, ThicknessText))));
     const QImage first = thicknessBoxOf(shot);
-    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; }, &shot, 2000),
+    QVERIFY2(program_->waitFor([&](const QImage& s) { return thicknessBoxOf(s) != first; },
+                               &shot, 2000),
              "the thickness did not change in random mode");
 
-    DESKTOP_STEP(setRandomMode(false));
+    DESKTOP_STEP(program_->setRandomMode(false));
     QImage frozen;
-    QVERIFY2(settledShot([this] { return thicknessBoxOf(clientShot()); }, &frozen),
+    QVERIFY2(settledShot([this] { return thicknessBoxOf(program_->clientShot()); }, &frozen),
              "the thickness box kept changing after \"Ne\"");
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(100);
-        QVERIFY2(thicknessBoxOf(clientShot()) == frozen, "the thickness changed after \"Ne\"");
+        QVERIFY2(thicknessBoxOf(program_->clientShot()) == frozen,
+                 "the thickness changed after \"Ne\"");
     }
 
-    DESKTOP_STEP(setRandomMode(true));
-    QVERIFY2(waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; }, &shot, 2000),
+    DESKTOP_STEP(program_->setRandomMode(true));
+    QVERIFY2(program_->waitFor([&](const QImage& s) { return thicknessBoxOf(s) != frozen; },
+                               &shot, 2000),
              "the thickness did not change again after \"Ano\"");
 }
 
@@ -511,16 +336,16 @@ void Scenarios::confirmedColourDrawsTheNextStroke()
     QFETCH(QList<QRgb>, confirmed);
     QFETCH(QRgb, cancelled);
     QFETCH(QRgb, expected);
-    DESKTOP_STEP(setRandomMode(false));
+    DESKTOP_STEP(program_->setRandomMode(false));
     for (QRgb colour : confirmed)
         DESKTOP_STEP(chooseColour(colour, true));
     if (cancelled != 0)
         DESKTOP_STEP(chooseColour(cancelled, false));
 
-    DESKTOP_STEP(chooseTool(Tool::Line));
+    DESKTOP_STEP(program_->chooseTool(Tool::Line));
     const QList<QPoint> path = {{80, 100}, {400, 100}, {250, 300}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
+    DESKTOP_STEP(program_->dragOnSurface(path));
+    const QImage surface = program_->surfaceOnceDrawnAt(path.last() + QPoint(4, -5));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea}, expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -529,16 +354,16 @@ void Scenarios::confirmedColourDrawsTheNextStroke()
 // the window it belongs to, not wherever a new window would go.
 void Scenarios::colourDialogOpensOverItsWindow()
 {
-    DESKTOP_STEP(setRandomMode(false));
-    DESKTOP_STEP(openColourDialog());
-    const QPointF dialogCentre = QRectF(windows_.dialog.frame).center();
-    const QPointF windowCentre = QRectF(windows_.main.frame).center();
+    DESKTOP_STEP(program_->setRandomMode(false));
+    DESKTOP_STEP(program_->openColourDialog());
+    const QPointF dialogCentre = QRectF(windows().dialog.frame).center();
+    const QPointF windowCentre = QRectF(windows().main.frame).center();
     const double distance = QLineF(dialogCentre, windowCentre).length();
     QVERIFY2(distance <= CentredWithin,
              qPrintable(QStringLiteral("the dialog at %1 is centred %2 px from its window at %3")
-                            .arg(describe(windows_.dialog.frame))
+                            .arg(describe(windows().dialog.frame))
                             .arg(qRound(distance))
-                            .arg(describe(windows_.main.frame))));
+                            .arg(describe(windows().main.frame))));
 }
 
 // A click on the window the dialog blocks leaves the keyboard with the
@@ -549,28 +374,29 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
     const QString policy = desktop_->blockedWindowMayKeepTheKeyboard();
     if (!policy.isEmpty())
         QSKIP(qPrintable(policy));
-    DESKTOP_STEP(setRandomMode(false));
+    DESKTOP_STEP(program_->setRandomMode(false));
     for (int round = 1; round <= 3; ++round) {
-        DESKTOP_STEP(openColourDialog());
+        DESKTOP_STEP(program_->openColourDialog());
         // A point of the surface the dialog leaves uncovered.
         std::optional<QPoint> beside;
         for (int y = 20; y < SurfaceInClient.height() && !beside; y += 40)
             for (int x = 20; x < SurfaceInClient.width() && !beside; x += 40)
-                if (!windows_.dialog.frame.contains(onSurface({x, y})))
-                    beside = onSurface({x, y});
+                if (!windows().dialog.frame.contains(program_->onSurface({x, y})))
+                    beside = program_->onSurface({x, y});
         QVERIFY2(beside, qPrintable(QStringLiteral("the dialog at %1 covers the whole surface")
-                                        .arg(describe(windows_.dialog.frame))));
+                                        .arg(describe(windows().dialog.frame))));
         DESKTOP_STEP(desktop_->click(*beside));
         DESKTOP_STEP(desktop_->park());
         // The desktop may hand the keyboard to the window for a moment.
         QVERIFY2(holdsWithin([&] {
-                     return findWindows() && windows_.hasDialog && windows_.dialog.focused;
+                     return program_->findWindows() && windows().hasDialog
+                         && windows().dialog.focused;
                  }, 3000),
                  qPrintable(QStringLiteral("round %1: the dialog did not keep the keyboard after a "
                                            "click on its window")
                                 .arg(round)));
         DESKTOP_STEP(desktop_->key("Escape"));
-        DESKTOP_STEP(waitUntilColourDialogCloses(
+        DESKTOP_STEP(program_->waitUntilColourDialogCloses(
             QStringLiteral("a click on its window and Escape, round %1").arg(round)));
     }
 }
@@ -588,16 +414,16 @@ void Scenarios::titleBarMovesMaximisesAndCloses_data()
 void Scenarios::titleBarMovesMaximisesAndCloses()
 {
     QFETCH(Desktop::TitleBarPart, part);
-    const QPoint point = desktop_->titleBarPoint(windows_, part);
+    const QPoint point = desktop_->titleBarPoint(windows(), part);
     if (point.isNull())
         QSKIP(qPrintable(QStringLiteral("%1 draws nothing on title bars to press for this")
                              .arg(desktop_->name())));
-    DESKTOP_STEP(setRandomMode(false));
-    const QRect before = windows_.main.client;
+    DESKTOP_STEP(program_->setRandomMode(false));
+    const QRect before = windows().main.client;
 
     if (part == Desktop::TitleBarPart::Close) {
         DESKTOP_STEP(desktop_->click(point));
-        const QString fault = faultInEnding(program_);
+        const QString fault = faultInEnding(program_->process());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         return;
     }
@@ -615,28 +441,30 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
         DESKTOP_STEP(desktop_->release());
         DESKTOP_STEP(desktop_->park());
         QVERIFY2(holdsWithin([&] {
-                     return findWindows() && windows_.main.client.topLeft() == before.topLeft() + by;
+                     return program_->findWindows()
+                         && windows().main.client.topLeft() == before.topLeft() + by;
                  }),
                  qPrintable(QStringLiteral("dragged by %1, the window went from %2 to %3")
                                 .arg(describe(by), describe(before),
-                                     describe(windows_.main.client))));
+                                     describe(windows().main.client))));
     } else {
         DESKTOP_STEP(desktop_->click(point));
         DESKTOP_STEP(desktop_->park());
         QVERIFY2(holdsWithin([&] {
-                     return findWindows() && windows_.main.client.width() > before.width() + 100
-                         && windows_.main.client.height() > before.height() + 100;
+                     return program_->findWindows()
+                         && windows().main.client.width() > before.width() + 100
+                         && windows().main.client.height() > before.height() + 100;
                  }),
                  qPrintable(QStringLiteral("the window stayed %1 on a %2x%3 screen")
-                                .arg(describe(windows_.main.client))
+                                .arg(describe(windows().main.client))
                                 .arg(Screen.width())
                                 .arg(Screen.height())));
     }
-    DESKTOP_STEP(waitUntilPainted());
-    DESKTOP_STEP(chooseTool(Tool::Line));
+    DESKTOP_STEP(program_->waitUntilPainted());
+    DESKTOP_STEP(program_->chooseTool(Tool::Line));
     const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    DESKTOP_STEP(program_->dragOnSurface(path));
+    const QImage surface = program_->surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -645,17 +473,17 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
 // doubled, text and all, and a stroke lands where the pointer went.
 void Scenarios::scaledSurfaceStaysSharp()
 {
-    stopProgram();
+    program_->stop();
     scale_ = Doubled;
     DESKTOP_STEP(desktop_->start(Screen, Doubled));
-    DESKTOP_STEP(startProgram());
-    QCOMPARE(clientShot().size(), windows_.main.client.size() * Doubled);
+    DESKTOP_STEP(program_->start(scale_));
+    QCOMPARE(program_->clientShot().size(), windows().main.client.size() * Doubled);
 
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path
         = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}, {700, 301}};
-    DESKTOP_STEP(dragOnSurface(path));
-    const QImage surface = surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    DESKTOP_STEP(program_->dragOnSurface(path));
+    const QImage surface = program_->surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString uneven = ink::unevenBlock(surface, Doubled);
     QVERIFY2(uneven.isEmpty(), qPrintable(uneven));
     const QString problem
@@ -667,11 +495,11 @@ void Scenarios::scaledSurfaceStaysSharp()
 // does: the program ends with 0 and has written nothing.
 void Scenarios::closedByTheDesktopEndsQuietly()
 {
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Squares));
-    DESKTOP_STEP(dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
-    DESKTOP_STEP(setRandomMode(true));
-    DESKTOP_STEP(desktop_->close(windows_.main));
-    const QString fault = faultInEnding(program_);
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Squares));
+    DESKTOP_STEP(program_->dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+    DESKTOP_STEP(program_->setRandomMode(true));
+    DESKTOP_STEP(desktop_->close(windows().main));
+    const QString fault = faultInEnding(program_->process());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 

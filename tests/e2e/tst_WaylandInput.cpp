@@ -11,6 +11,7 @@
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
+#include "desktops/ProgramOnDesktop.h"
 #include "desktops/SwayDesktop.h"
 
 #include <QDir>
@@ -44,44 +45,14 @@ private slots:
     void dialogComesBackWhenItsWindowIsActivated();
 
 private:
-    bool startProgram();
-    bool stopProgram();
-    bool waitUntilPainted();
-    // The program's windows: the main one in window_, the colour dialog, if
-    // open, in `dialog`.
+    // sway's own view of the program's windows: the main one in window_,
+    // the colour dialog, if open, in `dialog`.
     bool findWindows(SwayWindow* dialog = nullptr);
     bool setFloating(bool floating);
 
-    QPoint onClient(QPoint client) const { return window_.client.topLeft() + client; }
-    QPoint onSurface(QPoint surface) const
-    {
-        return onClient(SurfaceInClient.topLeft() + surface);
-    }
-    QImage clientShot() { return sway_.grab(window_.client); }
-    QImage surfaceOf(const QImage& client) const
-    {
-        return client.copy(SurfaceInClient);
-    }
-    // Polls screenshots of the window until `condition` holds; `shot` is the
-    // last one either way.
-    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                 int timeoutMs = 3000);
-
-    bool clickClient(QPoint client) { return sway_.click(onClient(client)) && sway_.park(); }
-    bool dragOnSurface(const QList<QPoint>& path);
-    bool chooseTool(Tool tool);
-    bool setRandomMode(bool on);
-    bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
-    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
-    bool openColourDialog(SwayWindow* dialog);
-    bool waitUntilColourDialogCloses(const QString& closedBy);
-
-    bool fail(const QString& reason) { return sway_.fail(reason); }
-
     OwnHome home_; // outlives sway, which may write there to the end
     SwayDesktop sway_;
-    QProcess program_;
-    std::unique_ptr<QTemporaryDir> configHome_;
+    ProgramOnDesktop program_{sway_};
     SwayWindow window_;
 };
 
@@ -103,7 +74,7 @@ void WaylandInput::initTestCase()
 
 void WaylandInput::init()
 {
-    DESKTOP_STEP(startProgram());
+    DESKTOP_STEP(program_.start() && findWindows());
 }
 
 void WaylandInput::cleanup()
@@ -112,63 +83,15 @@ void WaylandInput::cleanup()
         const QString name = failurePicture("wayland");
         sway_.grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s\n%s\nsway said:\n%s", qPrintable(name),
-              qPrintable(consoleOutput(program_)), qPrintable(sway_.log()));
+              qPrintable(consoleOutput(program_.process())), qPrintable(sway_.log()));
     }
-    stopProgram();
-}
-
-bool WaylandInput::startProgram()
-{
-    configHome_ = std::make_unique<QTemporaryDir>();
-    if (!configHome_->isValid())
-        return fail("no configuration folder");
-    QProcessEnvironment env = sway_.clientEnvironment();
-    env.insert("QT_QPA_PLATFORM", "wayland");
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
-    // The dialog is found by its English title.
-    env.insert("LC_ALL", "C.UTF-8");
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::SeparateChannels);
-    program_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
-    if (!program_.waitForStarted())
-        return fail(program_.errorString());
-    QElapsedTimer waited;
-    waited.start();
-    while (!findWindows()) {
-        if (waited.elapsed() > 10000 || program_.state() != QProcess::Running)
-            return fail("the window never showed\n" + consoleOutput(program_) + "\nsway said:\n"
-                        + sway_.log());
-        QTest::qWait(50);
-    }
-    return sway_.park() && waitUntilPainted();
-}
-
-bool WaylandInput::stopProgram()
-{
-    program_.kill();
-    return program_.waitForFinished(5000);
-}
-
-// The window is shown before it is painted: wait for every text.
-bool WaylandInput::waitUntilPainted()
-{
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                for (const TextArea& area : TextAreas)
-                    if (ink::inkBox(s, area.rect, ink::isTextInk).isEmpty())
-                        return false;
-                return true;
-            },
-            &shot, 10000))
-        return true;
-    return fail("the window was never painted whole");
+    program_.stop();
 }
 
 bool WaylandInput::findWindows(SwayWindow* dialog)
 {
     bool mainFound = false, dialogFound = false;
-    for (const SwayWindow& w : sway_.windowsOf(program_.processId())) {
+    for (const SwayWindow& w : sway_.windowsOf(program_.process().processId())) {
         if (w.title == QLatin1String(Unit1Layout::Caption)) {
             window_ = w;
             mainFound = true;
@@ -189,98 +112,10 @@ bool WaylandInput::setFloating(bool floating)
     waited.start();
     while (!findWindows() || window_.floating != floating) {
         if (waited.elapsed() > 5000)
-            return fail("the window did not change to floating or back");
+            return sway_.fail("the window did not change to floating or back");
         QTest::qWait(50);
     }
-    return waitUntilPainted();
-}
-
-bool WaylandInput::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
-                           int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        *shot = clientShot();
-        if (!shot->isNull() && condition(*shot))
-            return true;
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(30);
-    }
-}
-
-// Sent in one write, which keeps bursts within what sway passes on without
-// pacing (qt-notes: up to 500 moves).
-bool WaylandInput::dragOnSurface(const QList<QPoint>& path)
-{
-    QList<QPoint> onScreen;
-    for (QPoint p : path)
-        onScreen << onSurface(p);
-    return sway_.drag(onScreen) && sway_.park();
-}
-
-bool WaylandInput::chooseTool(Tool tool)
-{
-    const int row = static_cast<int>(tool);
-    return clickClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
-}
-
-// Clicks "Ano" or "Ne" and waits for its dot.
-bool WaylandInput::setRandomMode(bool on)
-{
-    const QRect option = on ? RadioButton1 : RadioButton2;
-    const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!clickClient(indicator.center()))
-        return false;
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                return !ink::inkBox(s, indicator, ink::isTextInk).isEmpty();
-            },
-            &shot))
-        return true;
-    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
-}
-
-QImage WaylandInput::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
-{
-    QImage shot;
-    waitFor(
-        [&](const QImage& s) {
-            return ink::isDrawnAt(surfaceOf(s), surfacePoint);
-        },
-        &shot, timeoutMs);
-    return surfaceOf(shot);
-}
-
-// Clicks "Změnit barvu" and waits until the dialog has the keyboard.
-bool WaylandInput::openColourDialog(SwayWindow* dialog)
-{
-    if (!clickClient(Button1.center()))
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!findWindows(dialog) || !dialog->focused) {
-        if (waited.elapsed() > 5000)
-            return fail("the colour dialog never got the keyboard");
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-bool WaylandInput::waitUntilColourDialogCloses(const QString& closedBy)
-{
-    SwayWindow dialog;
-    QElapsedTimer waited;
-    waited.start();
-    while (findWindows(&dialog)) {
-        if (waited.elapsed() > 5000)
-            return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
-        QTest::qWait(50);
-    }
-    return true;
+    return program_.findWindows() && program_.waitUntilPainted();
 }
 
 void WaylandInput::windowKeepsItsSurfaceAndLayout_data()
@@ -302,8 +137,8 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
         DESKTOP_STEP(setFloating(true));
     QCOMPARE(window_.client.size(), size);
 
-    const QImage client = clientShot();
-    const QImage surface = surfaceOf(client);
+    const QImage client = program_.clientShot();
+    const QImage surface = program_.surfaceOf(client);
     const std::optional<QPoint> drawn = ink::drawnOutside(surface, {TitleArea});
     QVERIFY2(!drawn, qPrintable(QStringLiteral("the surface is drawn at %1 at start")
                                     .arg(describe(drawn.value_or(QPoint())))));
@@ -325,25 +160,25 @@ void WaylandInput::windowKeepsItsSurfaceAndLayout()
 // width, and writes the title again.
 void WaylandInput::wipeClearsTheSurface()
 {
-    DESKTOP_STEP(chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_.chooseToolWithSteadyPen(Tool::Line));
     const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
-    DESKTOP_STEP(dragOnSurface(path));
-    QVERIFY2(ink::isDrawnAt(surfaceOnceDrawnAt(path[1]), path[1]), "nothing drawn");
+    DESKTOP_STEP(program_.dragOnSurface(path));
+    QVERIFY2(ink::isDrawnAt(program_.surfaceOnceDrawnAt(path[1]), path[1]), "nothing drawn");
 
-    DESKTOP_STEP(clickClient(Button2.center()));
+    DESKTOP_STEP(program_.clickClient(Button2.center()));
     const int frame = int(LineReach);
     const QRect inside
         = QRect(QPoint(0, 0), SurfaceInClient.size()).adjusted(frame, frame, -frame, -frame);
     const auto drawnInside = [&](const QImage& client) {
-        return ink::drawnOutside(surfaceOf(client).copy(inside),
+        return ink::drawnOutside(program_.surfaceOf(client).copy(inside),
                                  {TitleArea.translated(-inside.topLeft())});
     };
     QImage shot;
-    const bool wiped = waitFor([&](const QImage& s) { return !drawnInside(s); }, &shot);
+    const bool wiped = program_.waitFor([&](const QImage& s) { return !drawnInside(s); }, &shot);
     QVERIFY2(wiped, qPrintable(QStringLiteral("still drawn at %1 after the wipe")
                                    .arg(describe(drawnInside(shot).value_or(QPoint())
                                                  + inside.topLeft()))));
-    QVERIFY2(!ink::inkBox(surfaceOf(shot), TitleArea, ink::isTextInk).isEmpty(),
+    QVERIFY2(!ink::inkBox(program_.surfaceOf(shot), TitleArea, ink::isTextInk).isEmpty(),
              "no title after the wipe");
 }
 
@@ -368,31 +203,24 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
     DESKTOP_STEP(sway_.swaymsg({"focus_on_window_activation", policy}));
     DESKTOP_STEP(setFloating(true));
     SwayWindow dialog;
-    DESKTOP_STEP(openColourDialog(&dialog));
+    DESKTOP_STEP(program_.openColourDialog() && findWindows(&dialog));
 
-    const QPoint beside = onSurface({40, 40});
+    const QPoint beside = program_.onSurface({40, 40});
     QVERIFY2(!dialog.client.contains(beside),
              qPrintable(QStringLiteral("the dialog at %1 covers the window's surface at %2")
                             .arg(describe(dialog.client), describe(beside))));
     DESKTOP_STEP(sway_.click(beside));
     DESKTOP_STEP(sway_.park());
 
-    const auto holds = [&](const std::function<bool()>& condition) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!condition() && waited.elapsed() < 3000)
-            QTest::qWait(50);
-        return condition();
-    };
     if (policy == QLatin1String("urgent")) {
-        QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.urgent; }),
+        QVERIFY2(holdsWithin([&] { return findWindows(&dialog) && dialog.urgent; }, 3000),
                  "the dialog did not ask to be activated");
         return;
     }
-    QVERIFY2(holds([&] { return findWindows(&dialog) && dialog.focused; }),
+    QVERIFY2(holdsWithin([&] { return findWindows(&dialog) && dialog.focused; }, 3000),
              "the dialog did not get the keyboard back");
     DESKTOP_STEP(sway_.wtype({"-k", "Escape"}));
-    DESKTOP_STEP(waitUntilColourDialogCloses("Escape"));
+    DESKTOP_STEP(program_.waitUntilColourDialogCloses("Escape"));
 }
 
 QTEST_GUILESS_MAIN(WaylandInput)

@@ -533,7 +533,8 @@ bool MutterDesktop::input(const QString& method, const QVariantList& args)
 bool MutterDesktop::moveTo(QPoint p)
 {
     return input("NotifyPointerMotionAbsolute",
-                 {stream_, double(p.x() * scale_ + origin_.x()), double(p.y() * scale_ + origin_.y())});
+                 {stream_, double(p.x() * scale_ + origin_.x()),
+                  double(p.y() * scale_ + origin_.y())});
 }
 
 bool MutterDesktop::press(int button)

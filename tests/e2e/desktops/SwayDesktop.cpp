@@ -75,7 +75,9 @@ bool SwayDesktop::start(QSize screen, int scale)
 {
     if (sway_.state() != QProcess::NotRunning)
         return swaymsg({"output", "HEADLESS-1", "mode",
-                        QStringLiteral("%1x%2").arg(screen.width() * scale).arg(screen.height() * scale),
+                        QStringLiteral("%1x%2")
+                            .arg(screen.width() * scale)
+                            .arg(screen.height() * scale),
                         "scale", QString::number(scale)});
     if (!root_.isValid())
         return fail("no temporary folder");
@@ -150,7 +152,8 @@ bool SwayDesktop::start(QSize screen, int scale)
     // tmpfs): then nothing shows, and every client that takes the keyboard
     // is cut off. Reading the screen back finds that out once, here.
     if (grab(QRect(0, 0, 1, 1)).isNull())
-        return fail(QStringLiteral("sway shows nothing (%1)\nsway said:\n%2").arg(failure(), log()));
+        return fail(
+            QStringLiteral("sway shows nothing (%1)\nsway said:\n%2").arg(failure(), log()));
     return scale == 1 || start(screen, scale);
 }
 

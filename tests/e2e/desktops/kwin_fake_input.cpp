@@ -17,6 +17,7 @@
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 makes every client.
 
 #include "fake-input-client-protocol.h"
+#include "InputClient.h"
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -32,38 +33,6 @@
 #include <string>
 
 namespace {
-
-[[noreturn]] void die(const std::string& why)
-{
-    std::fprintf(stderr, "kwin_fake_input: %s\n", why.c_str());
-    std::exit(1);
-}
-
-// Sends what is queued. KWin may read more slowly than a burst comes: then
-// the socket is full, and the rest waits until it has room.
-void flush(wl_display* display)
-{
-    while (wl_display_flush(display) < 0) {
-        if (errno != EAGAIN)
-            die(std::string("lost KWin: ") + std::strerror(errno));
-        pollfd socket{wl_display_get_fd(display), POLLOUT, 0};
-        if (poll(&socket, 1, -1) < 0 && errno != EINTR)
-            die(std::string("poll: ") + std::strerror(errno));
-    }
-}
-
-uint32_t buttonCode(int button)
-{
-    switch (button) {
-    case 1:
-        return BTN_LEFT;
-    case 2:
-        return BTN_MIDDLE;
-    case 3:
-        return BTN_RIGHT;
-    }
-    die("no button " + std::to_string(button));
-}
 
 // Keys came with version 4; absolute moves with 3.
 constexpr uint32_t NeededVersion = 4;
@@ -134,9 +103,9 @@ int main()
             uint32_t code = 0;
             if (!(words >> code))
                 die(command + " needs a key code: " + line);
-            org_kde_kwin_fake_input_keyboard_key(input, code,
-                                                 command == "down" ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                                                   : WL_KEYBOARD_KEY_STATE_RELEASED);
+            const auto state = command == "down" ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                 : WL_KEYBOARD_KEY_STATE_RELEASED;
+            org_kde_kwin_fake_input_keyboard_key(input, code, state);
         } else if (command == "sync") {
             if (wl_display_roundtrip(display) < 0)
                 die("lost KWin");

@@ -12,6 +12,7 @@
 // usage: virtual_pointer WIDTH HEIGHT   (the outputs' layout, in its own units)
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "InputClient.h"
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -28,42 +29,10 @@
 
 namespace {
 
-[[noreturn]] void die(const std::string& why)
-{
-    std::fprintf(stderr, "virtual_pointer: %s\n", why.c_str());
-    std::exit(1);
-}
-
-// Sends what is queued. The compositor may read more slowly than a burst
-// comes: then the socket is full, and the rest waits until it has room.
-void flush(wl_display* display)
-{
-    while (wl_display_flush(display) < 0) {
-        if (errno != EAGAIN)
-            die(std::string("lost the compositor: ") + std::strerror(errno));
-        pollfd socket{wl_display_get_fd(display), POLLOUT, 0};
-        if (poll(&socket, 1, -1) < 0 && errno != EINTR)
-            die(std::string("poll: ") + std::strerror(errno));
-    }
-}
-
 uint32_t now()
 {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-uint32_t buttonCode(int button)
-{
-    switch (button) {
-    case 1:
-        return BTN_LEFT;
-    case 2:
-        return BTN_MIDDLE;
-    case 3:
-        return BTN_RIGHT;
-    }
-    die("no button " + std::to_string(button));
 }
 
 void announce(void* data, wl_registry* registry, uint32_t name, const char* interface,

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "ProgramOnDesktop.h"
+
+#include "SurfaceInk.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+bool holdsWithin(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+bool ProgramOnDesktop::start(int scale)
+{
+    scale_ = scale;
+    configHome_ = std::make_unique<QTemporaryDir>();
+    if (!configHome_->isValid())
+        return fail("no configuration folder");
+    QProcessEnvironment env = desktop_.clientEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    env.insert("LC_ALL", "C.UTF-8");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    if (!process_.waitForStarted())
+        return fail(process_.errorString());
+    if (!holdsWithin([&] { return findWindows() || process_.state() != QProcess::Running; },
+                     10000)
+        || process_.state() != QProcess::Running)
+        return fail("the window never showed: " + desktop_.failure() + "\n"
+                    + consoleOutput(process_) + "\nthe desktop said:\n" + desktop_.log());
+    return waitUntilSettled() && desktop_.park() && waitUntilPainted();
+}
+
+void ProgramOnDesktop::stop()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+bool ProgramOnDesktop::waitUntilSettled()
+{
+    QRect last;
+    int steady = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (steady < 3) {
+        if (waited.elapsed() > 10000)
+            return fail(QStringLiteral("the window did not settle, last at %1: %2")
+                            .arg(ink::describe(last), desktop_.failure()));
+        QTest::qWait(100);
+        // The last picture may still show the window of the run before.
+        const QRect frame = findWindows() ? windows_.main.frame : QRect();
+        steady = !frame.isNull() && frame == last ? steady + 1 : 0;
+        last = frame;
+    }
+    return true;
+}
+
+bool ProgramOnDesktop::waitUntilPainted()
+{
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                for (const TextArea& area : TextAreas)
+                    if (ink::inkBox(s, scaled(area.rect, scale_), ink::isTextInk).isEmpty())
+                        return false;
+                return true;
+            },
+            &shot, 10000))
+        return true;
+    return fail("the window was never painted whole");
+}
+
+bool ProgramOnDesktop::waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                               int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        *shot = clientShot();
+        if (!shot->isNull() && condition(*shot))
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(30);
+    }
+}
+
+bool ProgramOnDesktop::dragOnSurface(const QList<QPoint>& path)
+{
+    QList<QPoint> onScreen;
+    for (QPoint p : path)
+        onScreen << onSurface(p);
+    return desktop_.drag(onScreen) && desktop_.park();
+}
+
+bool ProgramOnDesktop::chooseTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return clickClient(
+        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+}
+
+bool ProgramOnDesktop::setRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!clickClient(indicator.center()))
+        return false;
+    QImage shot;
+    if (waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(s, scaled(indicator, scale_), ink::isTextInk).isEmpty();
+            },
+            &shot))
+        return true;
+    return fail(QStringLiteral("\"%1\" did not get checked").arg(on ? "Ano" : "Ne"));
+}
+
+QImage ProgramOnDesktop::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
+{
+    QImage shot;
+    waitFor([&](const QImage& s) { return ink::isDrawnAt(surfaceOf(s), surfacePoint * scale_); },
+            &shot, timeoutMs);
+    return surfaceOf(shot);
+}
+
+bool ProgramOnDesktop::openColourDialog()
+{
+    if (!clickClient(Button1.center()))
+        return false;
+    if (holdsWithin([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
+        return true;
+    return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"
+                                   : "the colour dialog never showed");
+}
+
+bool ProgramOnDesktop::waitUntilColourDialogCloses(const QString& closedBy)
+{
+    if (holdsWithin([&] { return findWindows() && !windows_.hasDialog; }))
+        return true;
+    return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The real program on a desktop, and the steps a user takes with it: start
+// it, find and read its window, click its controls, draw on its surface, open
+// and close its colour dialog. Positions on the window are the layout's, at
+// scale 1; screenshots of it are in the output's own pixels. Steps return
+// false on failure and leave the reason in the desktop's failure().
+
+#include "Desktop.h"
+#include "ProgramOnScreen.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class ProgramOnDesktop {
+public:
+    explicit ProgramOnDesktop(Desktop& desktop) : desktop_(desktop) {}
+    ~ProgramOnDesktop() { stop(); }
+
+    // Starts KRESLIVO_BINARY as a client of the desktop, drawn at `scale`,
+    // in the C locale (the dialog is found by its English title) with a fresh
+    // configuration folder, and waits until its window has settled and is
+    // painted whole.
+    bool start(int scale = 1);
+    void stop();
+
+    QProcess& process() { return process_; }
+    int scale() const { return scale_; }
+    const ProgramWindows& windows() const { return windows_; }
+    bool findWindows() { return desktop_.findWindows(process_.processId(), &windows_); }
+
+    QPoint onClient(QPoint client) const { return windows_.main.client.topLeft() + client; }
+    QPoint onSurface(QPoint surface) const
+    {
+        return onClient(SurfaceInClient.topLeft() + surface);
+    }
+    QImage clientShot() { return desktop_.grab(windows_.main.client); }
+    QImage surfaceOf(const QImage& client) const
+    {
+        return client.copy(scaled(SurfaceInClient, scale_));
+    }
+    // Polls screenshots of the window until `condition` holds; `shot` is the
+    // last one either way.
+    bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
+                 int timeoutMs = 3000);
+    // The window is shown before it is painted: waits for every text.
+    bool waitUntilPainted();
+
+    bool clickClient(QPoint client) { return desktop_.click(onClient(client)) && desktop_.park(); }
+    bool dragOnSurface(const QList<QPoint>& path);
+    bool chooseTool(Tool tool);
+    // Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
+    // click, and every tick of the random pen before it.
+    bool setRandomMode(bool on);
+    bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
+    // The drawing surface once `surfacePoint` on it is drawn, or as it is
+    // after `timeoutMs`, for the checks that follow to judge.
+    QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
+
+    // Clicks "Změnit barvu" and waits until the dialog has the keyboard.
+    bool openColourDialog();
+    // `closedBy` names what should have closed it, for the failure.
+    bool waitUntilColourDialogCloses(const QString& closedBy);
+
+    bool fail(const QString& reason) { return desktop_.fail(reason); }
+
+private:
+    // Under a window manager the program fits its frame to its designed size
+    // once the manager has framed it, which moves and resizes it again.
+    bool waitUntilSettled();
+
+    Desktop& desktop_;
+    QProcess process_;
+    std::unique_ptr<QTemporaryDir> configHome_;
+    ProgramWindows windows_;
+    int scale_ = 1;
+};
+
+// Polls `condition` for `timeoutMs`; true once it holds.
+bool holdsWithin(const std::function<bool()>& condition, int timeoutMs = 5000);
