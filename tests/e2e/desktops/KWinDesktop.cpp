@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "KWinDesktop.h"
 
+#include "ChildProcess.h"
 #include "Unit1Layout.h"
 
 #include <QCoreApplication>
@@ -91,17 +92,6 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 QRect rectOf(const QJsonValue& value)
 {
     const QJsonArray r = value.toArray();
@@ -171,7 +161,7 @@ KWinDesktop::~KWinDesktop()
         connection_.reset();
         QDBusConnection::disconnectFromBus(name);
     }
-    stop(bus_);
+    stopChild(bus_);
 }
 
 void KWinDesktop::stopKWin()
@@ -180,10 +170,10 @@ void KWinDesktop::stopKWin()
     if (input_.state() != QProcess::NotRunning) {
         input_.closeWriteChannel();
         if (!input_.waitForFinished(3000))
-            stop(input_);
+            stopChild(input_);
     }
     if (kwin_.state() != QProcess::NotRunning) {
-        stop(kwin_);
+        stopChild(kwin_);
         kwinLog_ += kwin_.readAll();
     }
 }

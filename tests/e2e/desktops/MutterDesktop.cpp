@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MutterDesktop.h"
 
+#include "ChildProcess.h"
 #include "Unit1Layout.h"
 
 #include <QDBusArgument>
@@ -95,17 +96,6 @@ bool waitForPath(const QString& path, QProcess& owner, int timeoutMs)
     return true;
 }
 
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 } // namespace
 
 // ApplyMonitorsConfig's a(iiduba(ssa{sv})).
@@ -173,7 +163,7 @@ MutterDesktop::~MutterDesktop()
     if (!connectionName_.isEmpty())
         QDBusConnection::disconnectFromBus(connectionName_);
     for (QProcess* process : {&mutter_, &wireplumber_, &pipewire_, &bus_})
-        stop(*process);
+        stopChild(*process);
 }
 
 bool MutterDesktop::startProcess(QProcess& process, const QString& program,
@@ -434,7 +424,7 @@ bool MutterDesktop::startVideo(int scale)
 void MutterDesktop::stopVideo()
 {
     stopReading_ = true;
-    stop(video_);
+    stopChild(video_);
     if (reader_.joinable())
         reader_.join();
     stopReading_ = false;
@@ -760,37 +750,33 @@ QPoint lastFace(const Screen& screen, QPoint from, QPoint step)
     return p;
 }
 
-// The cross is black or grey; Qt's title bar around it is the face colour.
-bool closeGlyphShows(const Screen& screen, const QRect& frame, int scale)
+// The pixels of the close button's cross darker than `below` (the sum of
+// red, green and blue): Qt's title bar around it is the face colour, the
+// cross black on the window with the keyboard and grey on the others.
+int closeGlyphPixels(const Screen& screen, const QRect& frame, int scale, int below)
 {
     const QRect glyph(frame.right() + 1 + CloseGlyphFromTopRight.x() * scale,
                       frame.top() + CloseGlyphFromTopRight.y() * scale,
                       CloseGlyphFromTopRight.width() * scale,
                       CloseGlyphFromTopRight.height() * scale);
     const QRect r = glyph & screen.image().rect();
-    int crossed = 0;
+    int dark = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb c = screen.image().pixel(x, y);
-            crossed += qRed(c) + qGreen(c) + qBlue(c) < 500 ? 1 : 0;
+            dark += qRed(c) + qGreen(c) + qBlue(c) < below ? 1 : 0;
         }
-    return crossed >= 10 * scale;
+    return dark;
+}
+
+bool closeGlyphShows(const Screen& screen, const QRect& frame, int scale)
+{
+    return closeGlyphPixels(screen, frame, scale, 500) >= 10 * scale;
 }
 
 bool closeGlyphIsBlack(const Screen& screen, const QRect& frame, int scale)
 {
-    const QRect glyph(frame.right() + 1 + CloseGlyphFromTopRight.x() * scale,
-                      frame.top() + CloseGlyphFromTopRight.y() * scale,
-                      CloseGlyphFromTopRight.width() * scale,
-                      CloseGlyphFromTopRight.height() * scale);
-    const QRect r = glyph & screen.image().rect();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb c = screen.image().pixel(x, y);
-            if (qRed(c) + qGreen(c) + qBlue(c) < 200)
-                return true;
-        }
-    return false;
+    return closeGlyphPixels(screen, frame, scale, 200) > 0;
 }
 
 QRect logical(const QRect& device, int scale, QPoint origin)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SwayDesktop.h"
 
+#include "ChildProcess.h"
 #include "Unit1Layout.h"
 
 #include <QDir>
@@ -60,15 +61,8 @@ void collectWindows(const QJsonObject& node, qint64 pid, bool floating, QList<Sw
 
 SwayDesktop::~SwayDesktop()
 {
-    for (QProcess* process : {&pointer_, &keyboard_, &sway_}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
+    for (QProcess* process : {&pointer_, &keyboard_, &sway_})
+        stopChild(*process);
 }
 
 bool SwayDesktop::start(QSize screen, int scale)
