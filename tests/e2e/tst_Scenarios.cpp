@@ -13,7 +13,6 @@
 #include "desktops/Desktops.h"
 #include "desktops/ProgramOnDesktop.h"
 
-#include <QElapsedTimer>
 #include <QLineF>
 #include <QtTest>
 

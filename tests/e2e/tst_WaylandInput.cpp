@@ -14,9 +14,7 @@
 #include "desktops/ProgramOnDesktop.h"
 #include "desktops/SwayDesktop.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QtTest>
 
 using ink::describe;
