@@ -402,31 +402,31 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
 
 void Scenarios::titleBarMovesMaximisesAndCloses_data()
 {
-    QTest::addColumn<Desktop::TitleBarPart>("part");
-    QTest::newRow("moves") << Desktop::TitleBarPart::Move;
-    QTest::newRow("maximises") << Desktop::TitleBarPart::Maximise;
-    QTest::newRow("closes") << Desktop::TitleBarPart::Close;
+    QTest::addColumn<Desktop::TitleBarAction>("action");
+    QTest::newRow("moves") << Desktop::TitleBarAction::Move;
+    QTest::newRow("maximises") << Desktop::TitleBarAction::Maximise;
+    QTest::newRow("closes") << Desktop::TitleBarAction::Close;
 }
 
 // The title bar does what a title bar does; the window keeps its surface
 // and its layout wherever it goes and however large it grows.
 void Scenarios::titleBarMovesMaximisesAndCloses()
 {
-    QFETCH(Desktop::TitleBarPart, part);
-    const QPoint point = desktop_->titleBarPoint(windows(), part);
+    QFETCH(Desktop::TitleBarAction, action);
+    const QPoint point = desktop_->titleBarPoint(windows(), action);
     if (point.isNull())
         QSKIP(qPrintable(QStringLiteral("%1 draws nothing on title bars to press for this")
                              .arg(desktop_->name())));
     DESKTOP_STEP(program_->setRandomMode(false));
     const QRect before = windows().main.client;
 
-    if (part == Desktop::TitleBarPart::Close) {
+    if (action == Desktop::TitleBarAction::Close) {
         DESKTOP_STEP(desktop_->click(point));
         const QString fault = faultInEnding(program_->process());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         return;
     }
-    if (part == Desktop::TitleBarPart::Move) {
+    if (action == Desktop::TitleBarAction::Move) {
         const QPoint by(120, 80);
         DESKTOP_STEP(desktop_->moveTo(point));
         DESKTOP_STEP(desktop_->press());

@@ -90,8 +90,8 @@ public:
 
     // Where, on the window's title bar, a press moves it, and where its
     // maximise and close buttons are; null if the desktop draws none there.
-    enum class TitleBarPart { Move, Maximise, Close };
-    virtual QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const = 0;
+    enum class TitleBarAction { Move, Maximise, Close };
+    virtual QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const = 0;
 
     // Why a click on a window that a modal dialog blocks may, by this
     // desktop's own policy, keep the keyboard from the dialog; empty where

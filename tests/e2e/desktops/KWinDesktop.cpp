@@ -627,17 +627,17 @@ bool KWinDesktop::close(const DesktopWindow& window)
     return true;
 }
 
-QPoint KWinDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const
+QPoint KWinDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const
 {
     const DesktopWindow& w = windows.main;
     const int barMiddle = (w.frame.top() + w.client.top()) / 2;
     const QPoint topRight(w.frame.left() + w.frame.width(), w.frame.top());
-    switch (part) {
-    case TitleBarPart::Move:
+    switch (action) {
+    case TitleBarAction::Move:
         return {w.frame.left() + MoveFromLeft, barMiddle};
-    case TitleBarPart::Maximise:
+    case TitleBarAction::Maximise:
         return topRight + MaximiseFromTopRight;
-    case TitleBarPart::Close:
+    case TitleBarAction::Close:
         return topRight + CloseFromTopRight;
     }
     return {};

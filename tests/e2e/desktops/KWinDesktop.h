@@ -49,7 +49,7 @@ public:
     QImage grab(const QRect& area) override;
 
     bool close(const DesktopWindow& window) override;
-    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const override;
+    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
     // The address of the private session bus.
     const QString& busAddress() const { return busAddress_; }

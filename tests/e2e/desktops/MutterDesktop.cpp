@@ -590,10 +590,10 @@ std::optional<quint32> keysymNamed(const QString& name)
 bool MutterDesktop::key(const QString& keys)
 {
     QList<quint32> syms;
-    for (const QString& part : keys.split('+')) {
-        const std::optional<quint32> sym = keysymNamed(part);
+    for (const QString& name : keys.split('+')) {
+        const std::optional<quint32> sym = keysymNamed(name);
         if (!sym)
-            return fail("no keysym for " + part);
+            return fail("no keysym for " + name);
         syms << *sym;
     }
     for (quint32 sym : syms)
@@ -880,16 +880,16 @@ bool MutterDesktop::close(const DesktopWindow& window)
     return key("alt+F4");
 }
 
-QPoint MutterDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const
+QPoint MutterDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const
 {
     const QRect& frame = windows.main.frame;
     const QPoint topRight(frame.right() + 1, frame.top());
-    switch (part) {
-    case TitleBarPart::Move:
+    switch (action) {
+    case TitleBarAction::Move:
         return frame.topLeft() + MoveFromTopLeft;
-    case TitleBarPart::Maximise:
+    case TitleBarAction::Maximise:
         return topRight + MaximiseFromTopRight;
-    case TitleBarPart::Close:
+    case TitleBarAction::Close:
         return topRight + CloseFromTopRight;
     }
     return {};

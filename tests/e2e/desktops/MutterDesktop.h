@@ -50,7 +50,7 @@ public:
     QImage grab(const QRect& area) override;
 
     bool close(const DesktopWindow& window) override;
-    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const override;
+    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
     // How long the last first start took until mutter took clients and
     // remote input, in ms.

@@ -66,7 +66,7 @@ public:
 
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
-    QPoint titleBarPoint(const ProgramWindows&, TitleBarPart) const override { return {}; }
+    QPoint titleBarPoint(const ProgramWindows&, TitleBarAction) const override { return {}; }
     QString blockedWindowMayKeepTheKeyboard() const override
     {
         return QStringLiteral("sway's default answer to a window asking for the keyboard back "

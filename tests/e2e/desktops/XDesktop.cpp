@@ -194,18 +194,18 @@ bool XDesktop::close(const DesktopWindow& window)
 
 // Openbox's own theme: a title bar 20 pixels high, the close button's middle
 // 11 pixels in from the frame's right edge, the maximise button's 27.
-QPoint XDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const
+QPoint XDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const
 {
     if (manager_ != QLatin1String("openbox"))
         return {};
     const QRect frame = windows.main.frame;
     const int rightEdge = frame.x() + frame.width();
-    switch (part) {
-    case TitleBarPart::Move:
+    switch (action) {
+    case TitleBarAction::Move:
         return {frame.center().x(), frame.top() + 10};
-    case TitleBarPart::Maximise:
+    case TitleBarAction::Maximise:
         return {rightEdge - 27, frame.top() + 10};
-    case TitleBarPart::Close:
+    case TitleBarAction::Close:
         return {rightEdge - 11, frame.top() + 10};
     }
     return {};

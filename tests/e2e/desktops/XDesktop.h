@@ -35,7 +35,7 @@ public:
     bool type(const QString& text) override;
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
-    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarPart part) const override;
+    QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
 private:
     bool xdotool(const QStringList& args, QString* output = nullptr);
