@@ -78,14 +78,13 @@ public:
 protected:
     // The declaration must reach mutter after Qt has made the dialog a
     // window and before its first picture maps it, since mutter places a
-    // window when it maps it. Qt makes the window when the dialog is shown
-    // and paints the first picture in answer to the first expose after it.
+    // window when it maps it. Qt makes the window while it shows the dialog,
+    // and tells the dialog it is shown only afterwards; the first picture
+    // waits for events the loop has not yet read.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            undeclared_ = true;
-        else if (event->type() == QEvent::Expose && undeclared_)
-            declare(static_cast<QWindow*>(watched));
+        if (event->type() == QEvent::ShowToParent)
+            declare(static_cast<QWidget*>(watched)->windowHandle());
         return QObject::eventFilter(watched, event);
     }
 
@@ -97,13 +96,16 @@ private:
 
     void declare(QWindow* window)
     {
-        auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));
+        auto* surface
+            = window ? static_cast<wl_surface*>(nativeResource("surface", window)) : nullptr;
         if (!surface)
             return;
-        undeclared_ = false;
         gtk_surface1* declaration = gtk_shell1_get_gtk_surface(shell_, surface);
         gtk_surface1_set_modal(declaration);
         gtk_surface1_release(declaration);
+        // Sent at once: mutter places the window soon after Qt's first
+        // commit of it reaches mutter, which may be before Qt sends more.
+        wl_display_flush(display_);
         // What the compositor sent our objects meanwhile has no listener:
         // dispatching only drops it.
         wl_display_dispatch_queue_pending(display_, queue_);
@@ -112,7 +114,6 @@ private:
     wl_display* display_;
     wl_event_queue* queue_;
     gtk_shell1* shell_;
-    bool undeclared_ = false;
 };
 
 } // namespace
@@ -121,12 +122,9 @@ bool declareModalToGnome(QDialog& dialog)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return false;
-    // The dialog's window, made now, lives as long as the dialog.
-    dialog.winId();
-    QWindow* window = dialog.windowHandle();
-    GnomeShell* shell = window ? GnomeShell::bind(dialog) : nullptr;
+    GnomeShell* shell = GnomeShell::bind(dialog);
     if (!shell)
         return false;
-    window->installEventFilter(shell);
+    dialog.installEventFilter(shell);
     return true;
 }

@@ -350,19 +350,26 @@ void Scenarios::confirmedColourDrawsTheNextStroke()
 }
 
 // Where the desktop places dialogs itself, it puts the colour dialog over
-// the window it belongs to, not wherever a new window would go.
+// the window it belongs to, not wherever a new window would go: every time
+// it opens, since the dialog's window is made anew for each opening.
 void Scenarios::colourDialogOpensOverItsWindow()
 {
     DESKTOP_STEP(program_->setRandomMode(false));
-    DESKTOP_STEP(program_->openColourDialog());
-    const QPointF dialogCentre = QRectF(windows().dialog.frame).center();
-    const QPointF windowCentre = QRectF(windows().main.frame).center();
-    const double distance = QLineF(dialogCentre, windowCentre).length();
-    QVERIFY2(distance <= CentredWithin,
-             qPrintable(QStringLiteral("the dialog at %1 is centred %2 px from its window at %3")
-                            .arg(describe(windows().dialog.frame))
-                            .arg(qRound(distance))
-                            .arg(describe(windows().main.frame))));
+    for (int opening = 1; opening <= 3; ++opening) {
+        DESKTOP_STEP(program_->openColourDialog());
+        const QPointF dialogCentre = QRectF(windows().dialog.frame).center();
+        const QPointF windowCentre = QRectF(windows().main.frame).center();
+        const double distance = QLineF(dialogCentre, windowCentre).length();
+        QVERIFY2(distance <= CentredWithin,
+                 qPrintable(QStringLiteral("opening %1: the dialog at %2 is centred %3 px from "
+                                           "its window at %4")
+                                .arg(opening)
+                                .arg(describe(windows().dialog.frame))
+                                .arg(qRound(distance))
+                                .arg(describe(windows().main.frame))));
+        DESKTOP_STEP(desktop_->key("Escape"));
+        DESKTOP_STEP(program_->waitUntilColourDialogCloses("Escape"));
+    }
 }
 
 // A click on the window the dialog blocks leaves the keyboard with the
