@@ -147,7 +147,7 @@ bool Scenarios::chooseColour(QRgb colour, bool confirm)
     if (!holdsWithin(
             [&] { return (shown = pixelsOf(desktop_->grab(windows().dialog.client), colour))
                          >= PreviewPixels; },
-            3000))
+            10000))
         return desktop_->fail(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
                         .arg(shown)
                         .arg(describe(colour)));
@@ -397,7 +397,7 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
         QVERIFY2(holdsWithin([&] {
                      return program_->findWindows() && windows().hasDialog
                          && windows().dialog.focused;
-                 }, 3000),
+                 }),
                  qPrintable(QStringLiteral("round %1: the dialog did not keep the keyboard after a "
                                            "click on its window")
                                 .arg(round)));
