@@ -145,12 +145,19 @@ bool Scenarios::chooseColour(QRgb colour, bool confirm)
         return false;
     int shown = 0;
     if (!holdsWithin(
-            [&] { return (shown = pixelsOf(desktop_->grab(windows().dialog.client), colour))
-                         >= PreviewPixels; },
+            [&] {
+                // Found again each time: a desktop that reads windows off
+                // the screen may have caught the dialog before it settled.
+                return program_->findWindows() && windows().hasDialog
+                    && (shown = pixelsOf(desktop_->grab(windows().dialog.client), colour))
+                    >= PreviewPixels;
+            },
             10000))
-        return desktop_->fail(QStringLiteral("the dialog shows %1 pixels of the typed colour %2")
-                        .arg(shown)
-                        .arg(describe(colour)));
+        return desktop_->fail(
+            QStringLiteral("the dialog, last found at %1, shows %2 pixels of the typed colour %3")
+                .arg(describe(windows().dialog.client))
+                .arg(shown)
+                .arg(describe(colour)));
     const QString key = confirm ? "Return" : "Escape";
     return desktop_->key(key)
         && program_->waitUntilColourDialogCloses(
