@@ -10,8 +10,8 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -42,12 +42,16 @@ void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener RegistryListener = {onGlobal, onGlobalRemoved};
 
+} // namespace
+
 // The extension on Qt's own connection, in an event queue of ours, so that
 // Qt never dispatches our objects and we never dispatch Qt's.
-class GnomeShell final : public QObject {
+class GnomeModality::Shell {
 public:
-    static GnomeShell* bind(QDialog& dialog)
+    static std::unique_ptr<Shell> bind()
     {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return nullptr;
         auto* display = static_cast<wl_display*>(nativeResource("wl_display"));
         if (!display)
             return nullptr;
@@ -66,32 +70,13 @@ public:
             wl_event_queue_destroy(queue);
             return nullptr;
         }
-        return new GnomeShell(dialog, display, queue, shell);
+        return std::unique_ptr<Shell>(new Shell(display, queue, shell));
     }
 
-    ~GnomeShell() override
+    ~Shell()
     {
         gtk_shell1_destroy(shell_);
         wl_event_queue_destroy(queue_);
-    }
-
-protected:
-    // The declaration must reach mutter after Qt has made the dialog a
-    // window and before its first picture maps it, since mutter places a
-    // window when it maps it. Qt makes the window while it shows the dialog,
-    // and tells the dialog it is shown only afterwards; the first picture
-    // waits for events the loop has not yet read.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShowToParent)
-            declare(static_cast<QWidget*>(watched)->windowHandle());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    GnomeShell(QDialog& dialog, wl_display* display, wl_event_queue* queue, gtk_shell1* shell)
-        : QObject(&dialog), display_(display), queue_(queue), shell_(shell)
-    {
     }
 
     void declare(QWindow* window)
@@ -111,20 +96,70 @@ private:
         wl_display_dispatch_queue_pending(display_, queue_);
     }
 
+private:
+    Shell(wl_display* display, wl_event_queue* queue, gtk_shell1* shell)
+        : display_(display), queue_(queue), shell_(shell)
+    {
+    }
+
     wl_display* display_;
     wl_event_queue* queue_;
     gtk_shell1* shell_;
 };
 
+namespace {
+
+// Lives with the dialog it watches.
+class ShowWatcher final : public QObject {
+public:
+    ShowWatcher(QDialog& dialog, const std::function<void(QWindow*)>& shown)
+        : QObject(&dialog), shown_(shown)
+    {
+    }
+
+protected:
+    // The declaration must reach mutter once it has made the window its own
+    // and before the window's first picture maps it, since mutter places a
+    // window when it maps it. Qt makes the window while it shows the dialog,
+    // and tells the dialog it is shown only afterwards: the declaration goes
+    // then. A loaded mutter may not have taken in the window by the time it
+    // reads that, and then ignores it; so it goes once more at the first
+    // expose, which answers mutter's first word on the window and comes
+    // before the first picture.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent) {
+            QWindow* window = static_cast<QWidget*>(watched)->windowHandle();
+            if (window && window != watchedWindow_) {
+                window->installEventFilter(this);
+                watchedWindow_ = window;
+            }
+            exposeAwaited_ = true;
+            shown_(window);
+        } else if (event->type() == QEvent::Expose && exposeAwaited_ && watched == watchedWindow_) {
+            exposeAwaited_ = false;
+            shown_(watchedWindow_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QWindow*)> shown_;
+    QWindow* watchedWindow_ = nullptr;
+    bool exposeAwaited_ = false;
+};
+
 } // namespace
 
-bool declareModalToGnome(QDialog& dialog)
+GnomeModality::GnomeModality() : shell_(Shell::bind()) {}
+
+GnomeModality::~GnomeModality() = default;
+
+bool GnomeModality::declareModal(QDialog& dialog)
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!shell_)
         return false;
-    GnomeShell* shell = GnomeShell::bind(dialog);
-    if (!shell)
-        return false;
-    dialog.installEventFilter(shell);
+    Shell* shell = shell_.get();
+    dialog.installEventFilter(new ShowWatcher(dialog, [shell](QWindow* w) { shell->declare(w); }));
     return true;
 }

@@ -43,11 +43,11 @@ private:
 // activation there would only fight the manager's own focus rules. GNOME's
 // compositor, once told the dialog is modal, keeps it over its parent and
 // gives the parent's clicks to it by itself.
-void keepModalDialogOnTop(QDialog& dialog)
+void keepModalDialogOnTop(QDialog& dialog, GnomeModality& gnome)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    if (declareModalToGnome(dialog))
+    if (gnome.declareModal(dialog))
         return;
     if (QWidget* parent = dialog.parentWidget())
         parent->window()->installEventFilter(new DialogReturner(dialog));

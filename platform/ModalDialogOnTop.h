@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class GnomeModality;
 class QDialog;
 
 // Keeps a modal dialog reachable above the window it blocks. X window
@@ -13,4 +14,4 @@ class QDialog;
 // own policy, turn into an urgency hint (sway's default). A compositor that
 // can be told the dialog is modal (GNOME's) is told so instead. Elsewhere
 // the dialog is left to the window system.
-void keepModalDialogOnTop(QDialog& dialog);
+void keepModalDialogOnTop(QDialog& dialog, GnomeModality& gnome);

@@ -114,7 +114,7 @@ QColorDialog& StandardColorDialog::dialog()
     if (!dialog_) {
         dialog_ = std::make_unique<QColorDialog>(parent_);
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
-        keepModalDialogOnTop(*dialog_);
+        keepModalDialogOnTop(*dialog_, gnome_);
     }
     return *dialog_;
 }

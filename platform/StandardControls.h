@@ -5,6 +5,7 @@
 // operations the handlers use, with the semantics those handlers rely on.
 
 #include "Controls.h"
+#include "GnomeModalDialog.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -92,6 +93,8 @@ public:
 
 private:
     QWidget* parent_;
+    // Made with the window, before the dialog, which it outlives.
+    GnomeModality gnome_;
     std::unique_ptr<QColorDialog> dialog_;
     TColor confirmed_ = clBlack;
 };
