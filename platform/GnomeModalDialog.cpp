@@ -122,10 +122,10 @@ protected:
     // and before the window's first picture maps it, since mutter places a
     // window when it maps it. Qt makes the window while it shows the dialog,
     // and tells the dialog it is shown only afterwards: the declaration goes
-    // then. A loaded mutter may not have taken in the window by the time it
-    // reads that, and then ignores it; so it goes once more at the first
-    // expose, which answers mutter's first word on the window and comes
-    // before the first picture.
+    // then. On a loaded machine mutter still placed some dialogs as ordinary
+    // windows after that alone, so it goes once more at the first expose,
+    // which answers mutter's first configure and comes before the first
+    // picture; that made it rarer, not impossible.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ShowToParent) {
@@ -136,7 +136,8 @@ protected:
             }
             exposeAwaited_ = true;
             shown_(window);
-        } else if (event->type() == QEvent::Expose && exposeAwaited_ && watched == watchedWindow_) {
+        } else if (event->type() == QEvent::Expose && exposeAwaited_
+                   && watched == watchedWindow_) {
             exposeAwaited_ = false;
             shown_(watchedWindow_);
         }
@@ -160,6 +161,7 @@ bool GnomeModality::declareModal(QDialog& dialog)
     if (!shell_)
         return false;
     Shell* shell = shell_.get();
-    dialog.installEventFilter(new ShowWatcher(dialog, [shell](QWindow* w) { shell->declare(w); }));
+    dialog.installEventFilter(
+        new ShowWatcher(dialog, [shell](QWindow* window) { shell->declare(window); }));
     return true;
 }

@@ -9,13 +9,9 @@ class QDialog;
 // there and keeps the keyboard in it only when it knows the window as a
 // modal dialog; GTK programs say so through GNOME's gtk_shell1 extension.
 // Where the Wayland compositor offers that extension, this says it for a
-// dialog each time the dialog is shown.
-//
-// Binding the extension takes a round trip on Qt's own Wayland connection,
-// which wakes Qt's reading of it. Done just before a dialog's first showing,
-// Qt could then send out the dialog's new window alone, and mutter place it
-// as an ordinary window before the declaration comes: so the binding is made
-// early, by whoever will own the dialog.
+// dialog each time the dialog is shown. The extension is bound once, by the
+// dialog's owner, when the window is made: a round trip on Qt's connection
+// that no showing of the dialog then waits for.
 class GnomeModality {
 public:
     GnomeModality();
