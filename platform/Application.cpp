@@ -59,7 +59,7 @@ void Application::Initialize()
     qtConfiguration_.emplace();
 }
 
-void Application::Run()
+int Application::Run()
 {
     mainForm_->show();
     // Decoding the icon's pictures was a fifth of the start-up's work. The
@@ -69,6 +69,7 @@ void Application::Run()
     window->installEventFilter(new WhenFirstExposed(window, [] {
         QApplication::setWindowIcon(iconFromResources());
     }));
-    QApplication::exec();
+    const int result = QApplication::exec();
     mainForm_.reset();
+    return result;
 }

@@ -25,8 +25,9 @@ public:
         form = created.get();
         mainForm_ = std::move(created);
     }
-    // Shows the main window and runs the loop until it is closed.
-    void Run();
+    // Shows the main window and runs the loop until it is closed; returns
+    // what the loop returned.
+    int Run();
 
 private:
     // Made before Qt connects to the display, which app_ does.

@@ -180,9 +180,9 @@ void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
         const double r = double(pulledIn(box.right, image_.width(), margin)) - 1 + shift;
         const double b = double(pulledIn(box.bottom, image_.height(), margin)) - 1 + shift;
         const QRgb rgb = penColor_.rgb();
-        auto band = [&](double x0, double y0, double x1, double y1) {
-            fill({Coord(std::ceil(x0)), Coord(std::ceil(y0)), Coord(std::floor(x1)) + 1,
-                  Coord(std::floor(y1)) + 1},
+        auto band = [&](double left, double top, double right, double bottom) {
+            fill({Coord(std::ceil(left)), Coord(std::ceil(top)), Coord(std::floor(right)) + 1,
+                  Coord(std::floor(bottom)) + 1},
                  rgb);
         };
         band(l, t - half, r, t + half);
@@ -191,7 +191,7 @@ void RasterCanvas::Rectangle(Coord x1, Coord y1, Coord x2, Coord y2)
         band(r - half, t, r + half, b);
         for (const QPointF corner : {QPointF(l, t), QPointF(r, t), QPointF(r, b), QPointF(l, b)})
             widestroke::disc(corner, half, image_.rect(),
-                             [&](int y, int x0, int x1) { fillRow(y, x0, x1, rgb); });
+                             [&](int y, int from, int to) { fillRow(y, from, to, rgb); });
     }
     changed(touched);
 }
@@ -209,8 +209,8 @@ void RasterCanvas::Ellipse(Coord x1, Coord y1, Coord x2, Coord y2)
                             double(box.top + box.bottom - 1) / 2 + shift);
         widestroke::ring(centre, double(box.right - box.left - 1) / 2,
                          double(box.bottom - box.top - 1) / 2, penWidth_ / 2.0, image_.rect(),
-                         [&](int y, int x0, int x1) { fillRow(y, x0, x1, rgb); },
-                         [&](int y, int x0, int x1) { fillRow(y, x0, x1, BrushRgb); });
+                         [&](int y, int from, int to) { fillRow(y, from, to, rgb); },
+                         [&](int y, int from, int to) { fillRow(y, from, to, BrushRgb); });
     } else {
         QPainter painter(&image_);
         painter.setPen(QPen(penColor_, 0));

@@ -112,7 +112,7 @@ void WindowTimer::SetInterval(int milliseconds)
 QColorDialog& StandardColorDialog::dialog()
 {
     if (!dialog_) {
-        dialog_ = std::make_unique<QColorDialog>(parent_);
+        dialog_ = new QColorDialog(parent_);
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
         keepModalDialogOnTop(*dialog_, gnome_);
     }

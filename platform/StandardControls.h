@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <memory>
 #include <random>
 
 // A single-selection list whose index is its selected row, not Qt's current
@@ -93,9 +92,10 @@ public:
 
 private:
     QWidget* parent_;
-    // Made with the window, before the dialog, which it outlives.
+    // Made with the window, before the dialog. The dialog's parent owns the
+    // dialog and deletes it after this is gone, when nothing shows it again.
     GnomeModality gnome_;
-    std::unique_ptr<QColorDialog> dialog_;
+    QColorDialog* dialog_ = nullptr;
     TColor confirmed_ = clBlack;
 };
 
