@@ -5,10 +5,10 @@
 #include "Fonts.h"
 #include "ImageControl.h"
 #include "PenControls.h"
+#include "QtSetup.h"
 #include "StandardControls.h"
 #include "SurfaceTools.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -125,8 +125,7 @@ BENCHMARK(present)->Arg(0)->Arg(1)->ArgName("whole");
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerStandInFonts();
+    QtSetup qt(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -49,14 +49,19 @@ private:
 }
 
 Application::Application(int argc, char** argv)
-    : qtArgc_(argc > 0 ? 1 : 0), qtArgv_{argc > 0 ? argv[0] : nullptr, nullptr},
-      app_(qtArgc_, qtArgv_)
+    : qtArgc_(argc > 0 ? 1 : 0), qtArgv_{argc > 0 ? argv[0] : nullptr, nullptr}
 {
+}
+
+Application::~Application()
+{
+    mainForm_.reset();
+    qt_.reset();
 }
 
 void Application::Initialize()
 {
-    qtConfiguration_.emplace();
+    qt_ = std::make_unique<QtSetup>(qtArgc_, qtArgv_);
 }
 
 int Application::Run()

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ProcessSetup.h"
-#include "QtConfiguration.h"
+#include "QtSetup.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 // The application object: one main window and the message loop.
 class Application {
@@ -15,7 +12,12 @@ public:
     // The program takes no arguments: Qt sees none of them, so that its own
     // options (-reverse, -geometry, -style, ...) change nothing.
     Application(int argc, char** argv);
+    // The window goes first, then Qt.
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
+    // Sets Qt up (QtSetup), before anything else of Qt.
     void Initialize();
     // Builds the window; its constructor runs its creation handler last.
     template <typename Form>
@@ -30,14 +32,9 @@ public:
     int Run();
 
 private:
-    // Made before Qt connects to the display, which app_ does.
-    struct ProcessPrepared {
-        ProcessPrepared() { prepareProcessForQt(); }
-    } processPrepared_;
-    // What Qt is given for the command line; it keeps both for its lifetime.
+    // What Qt is given for the command line; it keeps both while qt_ lives.
     int qtArgc_;
     char* qtArgv_[2];
-    QApplication app_;
-    std::optional<QtConfiguration> qtConfiguration_;
+    std::unique_ptr<QtSetup> qt_;
     std::unique_ptr<QWidget> mainForm_;
 };

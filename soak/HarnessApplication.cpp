@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "HarnessApplication.h"
 
-#include "ProcessSetup.h"
-
 namespace {
 
 QtMessageHandler qtsOwnHandler = nullptr;
@@ -15,12 +13,11 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const
 
 } // namespace
 
-HarnessApplication::ProcessPrepared::ProcessPrepared()
+// The platform is chosen, and the handler in place, before Qt is set up.
+HarnessApplication::HarnessApplication(int& argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtsOwnHandler = qInstallMessageHandler(dropPlatformLimits);
-    prepareProcessForQt();
+    qt_ = std::make_unique<QtSetup>(argc, argv);
 }
-
-HarnessApplication::HarnessApplication(int& argc, char** argv) : application_(argc, argv) {}

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "QtConfiguration.h"
+#include "QtSetup.h"
 
 #include <QApplication>
+#include <memory>
 
 // The application of a harness that plays events on the program's window
 // offscreen (the window soak, the event fuzzer and the replay of its kept
@@ -16,12 +17,8 @@ public:
     // Qt takes its own options out of argc and argv.
     HarnessApplication(int& argc, char** argv);
 
-    QApplication& application() { return application_; }
+    QApplication& application() { return qt_->application(); }
 
 private:
-    struct ProcessPrepared {
-        ProcessPrepared();
-    } processPrepared_;
-    QApplication application_;
-    QtConfiguration qtConfiguration_;
+    std::unique_ptr<QtSetup> qt_;
 };

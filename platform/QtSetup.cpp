@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: MIT
-#include "QtConfiguration.h"
+#include "QtSetup.h"
 
 #include "Fonts.h"
 
-#include <QCoreApplication>
+#include <QByteArray>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 
 namespace {
+
+// Qt hands an X server the window's picture in memory both share, and before
+// it paints over a part the server may not have read yet, it waits for the
+// server: one round trip at every move of a pen wider than a pixel, whose
+// segments' rectangles overlap. Sent over the connection instead, the few
+// pixels a move changes cost less than that wait; the window's picture then
+// lives in the process rather than in the shared segment, the same memory.
+// Qt reads this as it connects to the display.
+void prepareProcessForQt()
+{
+    qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 // Qt keeps some state of its own (the colour dialog's custom colours) in
 // settings shared by every Qt program of the user. This program reads and
@@ -24,8 +36,10 @@ void keepQtSettingsInMemory()
 
 } // namespace
 
-QtConfiguration::QtConfiguration()
+QtSetup::QtSetup(int& argc, char** argv)
 {
+    prepareProcessForQt();
+    application_ = std::make_unique<QApplication>(argc, argv);
     // The xcb platform turns motion compression on while QApplication is
     // built; switched off afterwards, every reported position becomes one
     // move, so fast strokes keep their curves.
@@ -33,10 +47,16 @@ QtConfiguration::QtConfiguration()
     keepQtSettingsInMemory();
     // Qt's own texts (the colour dialog, the box's menu) in the user's
     // language; the window's own texts are Czech in every language.
-    if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts_);
+    qtTexts_ = std::make_unique<QTranslator>();
+    if (qtTexts_->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts_.get());
     registerStandInFonts();
 }
 
-QtConfiguration::~QtConfiguration() { QCoreApplication::removeTranslator(&qtTexts_); }
+QtSetup::~QtSetup()
+{
+    QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_.reset();
+    application_.reset();
+}
