@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 // The application object: one main window and the message loop.
 class Application {
@@ -19,11 +20,12 @@ public:
 
     // Sets Qt up (QtSetup), before anything else of Qt.
     void Initialize();
-    // Builds the window; its constructor runs its creation handler last.
-    template <typename Form>
-    void CreateForm(Form*& form)
+    // Builds the window from `arguments`; its constructor runs its creation
+    // handler last.
+    template <typename Form, typename... Arguments>
+    void CreateForm(Form*& form, Arguments&&... arguments)
     {
-        auto created = std::make_unique<Form>();
+        auto created = std::make_unique<Form>(std::forward<Arguments>(arguments)...);
         form = created.get();
         mainForm_ = std::move(created);
     }

@@ -183,13 +183,17 @@ void Scenarios::stampsAreOutlinedAndFilledWhite_data()
     QTest::newRow("elipsa") << Tool::Ellipses << ink::Shape::Ellipse;
 }
 
-// The random pen's thickness is read back from the stamps' size; thickness
-// 0 stamps nothing, so then another pen is drawn. Stamps apart show their
-// outline; stamps closer than their size cover the ones before with white.
+// The program starts with its random pen chosen; its thickness is read back
+// from the stamps' size. Stamps apart show their outline; stamps closer than
+// their size cover the ones before with white.
 void Scenarios::stampsAreOutlinedAndFilledWhite()
 {
     QFETCH(Tool, tool);
     QFETCH(ink::Shape, shape);
+    const int thickness = 6;
+    const TColor darkRed = 0x0000B0;
+    program_->stop();
+    DESKTOP_STEP(program_->startWithPen(thickness, darkRed, scale_));
     DESKTOP_STEP(program_->chooseToolWithSteadyPen(tool));
 
     // Stamps 90 pixels apart, more than the biggest stamp, each alone.
@@ -197,40 +201,28 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
     QList<QPoint> apart = {press};
     for (int i = 1; i <= 4; ++i)
         apart << press + QPoint(90 * i, 0);
-    QImage surface;
-    int thickness = 0;
-    int tries = 0;
-    for (; tries < 6 && thickness == 0; ++tries) {
-        if (tries > 0) {
-            DESKTOP_STEP(program_->setRandomMode(true));
-            QTest::qWait(300);
-            DESKTOP_STEP(program_->setRandomMode(false));
-            DESKTOP_STEP(program_->clickClient(Button2.center()));
-        }
-        DESKTOP_STEP(program_->dragOnSurface(apart));
-        QImage shot;
-        program_->waitFor(
-            [&](const QImage& s) {
-                return ink::readStamp(program_->surfaceOf(s), apart.last()).thickness > 0;
-            },
-            &shot, 1000);
-        surface = program_->surfaceOf(shot);
-        thickness = ink::readStamp(surface, apart[1]).thickness;
-    }
-    QVERIFY2(thickness > 0, "no stamp drawn with six different pens");
+    DESKTOP_STEP(program_->dragOnSurface(apart));
+    QImage apartShot;
+    program_->waitFor(
+        [&](const QImage& s) {
+            return ink::readStamp(program_->surfaceOf(s), apart.last()).thickness > 0;
+        },
+        &apartShot);
+    QImage surface = program_->surfaceOf(apartShot);
+    QCOMPARE(ink::readStamp(surface, apart[1]).thickness, thickness);
 
     const QRgb colour = ink::readStamp(surface, apart[1]).colour;
+    QCOMPARE(describe(colour), describe(qRgb(0xB0, 0, 0)));
     for (qsizetype i = 1; i < apart.size(); ++i) {
         const QString problem = ink::stampProblem(surface, apart[i], shape, thickness, colour);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     // The press stamps a square before loading the pen: it is drawn with the
-    // one-pixel pen the program starts with, or the thin pen of the try before.
+    // black one-pixel pen the program starts with.
     const ink::Stamp pressed = ink::readStamp(surface, press);
     if (shape == ink::Shape::Square) {
         QCOMPARE(pressed.ink, QRect(press, QSize(5 * thickness, 5 * thickness)));
-        if (tries == 1)
-            QCOMPARE(describe(ink::rgbAt(surface, press)), describe(qRgb(0, 0, 0)));
+        QCOMPARE(describe(ink::rgbAt(surface, press)), describe(qRgb(0, 0, 0)));
     } else {
         QVERIFY2(pressed.ink.isEmpty(), "the press drew an ellipse");
     }

@@ -20,6 +20,20 @@ bool holdsWithin(const std::function<bool()>& condition, int timeoutMs)
 
 bool ProgramOnDesktop::start(int scale)
 {
+    return start(qEnvironmentVariable("KRESLIVO_BINARY"), {}, scale);
+}
+
+// Its random source answers each tick's two draws in turn.
+bool ProgramOnDesktop::startWithPen(int thickness, TColor colour, int scale)
+{
+    if (qEnvironmentVariableIsEmpty("KRESLIVO_SEEDED_BINARY"))
+        return fail("KRESLIVO_SEEDED_BINARY must name the program with a chosen pen");
+    return start(qEnvironmentVariable("KRESLIVO_SEEDED_BINARY"),
+                 {QString::number(thickness), QString::number(colour)}, scale);
+}
+
+bool ProgramOnDesktop::start(const QString& program, const QStringList& arguments, int scale)
+{
     scale_ = scale;
     configHome_ = std::make_unique<QTemporaryDir>();
     if (!configHome_->isValid())
@@ -29,7 +43,7 @@ bool ProgramOnDesktop::start(int scale)
     env.insert("LC_ALL", "C.UTF-8");
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
+    process_.start(program, arguments);
     if (!process_.waitForStarted())
         return fail(process_.errorString());
     if (!holdsWithin([&] { return findWindows() || process_.state() != QProcess::Running; },

@@ -7,6 +7,7 @@
 // scale 1; screenshots of it are in the output's own pixels. Steps return
 // false on failure and leave the reason in the desktop's failure().
 
+#include "ColorValue.h"
 #include "Desktop.h"
 #include "ProgramOnScreen.h"
 
@@ -25,6 +26,9 @@ public:
     // configuration folder, and waits until its window has settled and is
     // painted whole.
     bool start(int scale = 1);
+    // Starts KRESLIVO_SEEDED_BINARY so instead: the same window, whose random
+    // pen is `thickness` and `colour` (0x00BBGGRR) at every tick.
+    bool startWithPen(int thickness, TColor colour, int scale = 1);
     void stop();
 
     QProcess& process() { return process_; }
@@ -68,6 +72,7 @@ public:
     bool fail(const QString& reason) { return desktop_.fail(reason); }
 
 private:
+    bool start(const QString& program, const QStringList& arguments, int scale);
     // Under a window manager the program fits its frame to its designed size
     // once the manager has framed it, which moves and resizes it again.
     bool waitUntilSettled();
