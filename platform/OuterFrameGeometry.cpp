@@ -22,7 +22,7 @@ QList<Monitor> monitors()
 } // namespace
 
 OuterFrameGeometry::OuterFrameGeometry(QWidget* window, QRect outer)
-    : QObject(window), window_(window), outer_(placeFrame(outer, monitors()), outer.size())
+    : QObject(window), window_(window), outer_(placeFrame(outer, monitors()))
 {
     // Before the window exists, a move places its frame (north-west gravity).
     window_->move(outer_.topLeft());

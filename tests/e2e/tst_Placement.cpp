@@ -4,7 +4,8 @@
 // monitors declared in it (KRESLIVO_MONITORS: xrandr --setmonitor arguments,
 // one monitor per '|') and the window manager, if any, come from the test's
 // entry in CMakeLists.txt, with the frame's expected top-left corner
-// (KRESLIVO_EXPECTED_FRAME: "x,y").
+// (KRESLIVO_EXPECTED_FRAME: "x,y") and its size where it is not the designed
+// one ("x,y,width,height").
 
 #include "ProgramOnScreen.h"
 #include "XConnection.h"
@@ -43,8 +44,10 @@ void Placement::initTestCase()
 void Placement::frameOpensOnOneMonitor()
 {
     const QStringList corner = qEnvironmentVariable("KRESLIVO_EXPECTED_FRAME").split(',');
-    QCOMPARE(corner.size(), 2);
-    const QRect expected(QPoint(corner[0].toInt(), corner[1].toInt()), ClientSize);
+    QVERIFY(corner.size() == 2 || corner.size() == 4);
+    const QSize size
+        = corner.size() == 4 ? QSize(corner[2].toInt(), corner[3].toInt()) : ClientSize;
+    const QRect expected(QPoint(corner[0].toInt(), corner[1].toInt()), size);
     STEP(program_.start(QProcessEnvironment::systemEnvironment()));
     const xcb_window_t window = program_.windowId().toUInt();
     QElapsedTimer waited;
