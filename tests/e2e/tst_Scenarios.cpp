@@ -127,6 +127,10 @@ void Scenarios::cleanup()
         qInfo("screen saved to %s\n%s\nthe desktop said:\n%s", qPrintable(name),
               qPrintable(consoleOutput(program_->process())), qPrintable(desktop_->log()));
     }
+    // A step that failed in the middle of a drag or a key chord left them
+    // held; the next test's first click would not be one.
+    if (!desktop_->letGo())
+        qWarning("the desktop kept a button or key held: %s", qPrintable(desktop_->failure()));
     program_->stop();
     if (scale_ != 1) {
         scale_ = 1;

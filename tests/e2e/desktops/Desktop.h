@@ -82,6 +82,11 @@ public:
     // Text as typed on the keyboard: letters, digits and '#'.
     virtual bool type(const QString& text) = 0;
 
+    // Lets go of every button and key that a step pressed and did not
+    // release, as a failed step may leave them, so that the next test does
+    // not start with them held; false if that failed.
+    virtual bool letGo() { return true; }
+
     // The screen within `area`; null on failure.
     virtual QImage grab(const QRect& area) = 0;
 

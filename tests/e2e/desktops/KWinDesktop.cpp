@@ -361,12 +361,25 @@ bool KWinDesktop::moveTo(QPoint p)
 
 bool KWinDesktop::press(int button)
 {
+    heldButtons_.insert(button);
     return input({QStringLiteral("press %1").arg(button)});
 }
 
 bool KWinDesktop::release(int button)
 {
+    heldButtons_.remove(button);
     return input({QStringLiteral("release %1").arg(button)});
+}
+
+bool KWinDesktop::letGo()
+{
+    // Keys go down and up in one write to the input client, and so does a
+    // drag's button: only a press of its own stays held.
+    QStringList commands;
+    for (int button : std::as_const(heldButtons_))
+        commands << QStringLiteral("release %1").arg(button);
+    heldButtons_.clear();
+    return commands.isEmpty() || input(commands);
 }
 
 bool KWinDesktop::drag(const QList<QPoint>& path, int button)

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QProcess>
+#include <QSet>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -45,6 +46,7 @@ public:
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
 
     QImage grab(const QRect& area) override;
 
@@ -76,4 +78,5 @@ private:
     QSize screen_;
     int scale_ = 0;
     int scripts_ = 0;
+    QSet<int> heldButtons_; // pressed by press() and not yet released
 };

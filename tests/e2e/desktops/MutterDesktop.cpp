@@ -38,6 +38,12 @@ constexpr QSize SurfaceInClientSize{Unit1Layout::Image1.Width, Unit1Layout::Imag
 // How long a frame of the cast must have stood before it counts as the screen.
 constexpr qint64 SettledUs = 30000;
 
+// How long mutter must have been idle, beyond two readings' time, before an
+// event is sent, for its idle time to show that it handled the event; and
+// how long it may take to.
+constexpr qint64 QuietUs = 3000;
+constexpr qint64 HandledWithinUs = 5000000;
+
 const QString RemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString ScreenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
 const QString DisplayConfig = QStringLiteral("org.gnome.Mutter.DisplayConfig");
@@ -487,44 +493,86 @@ QProcessEnvironment MutterDesktop::clientEnvironment() const
     return env;
 }
 
-bool MutterDesktop::waitUntilHandled(qint64 sentAtUs)
+std::optional<MutterDesktop::IdleReading> MutterDesktop::readIdleTime()
 {
-    // mutter's idle time restarts when it handles an input event, virtual
-    // or not, in the same thread that hands events to the clients; the
-    // remote desktop call itself only queues the event for its input thread.
-    // Idle time is whole milliseconds on the same monotonic clock as ours:
-    // an idle time of t ms read at `asked` means the last event came at
-    // asked - (t + 1) ms or later.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        const qint64 asked = monotonicUs();
-        QVariantList reply;
-        if (!call("/org/gnome/Mutter/IdleMonitor/Core", IdleMonitor, "GetIdletime", {}, &reply,
-                  IdleMonitor))
-            return false;
-        const qint64 idleMs = reply.value(0).toLongLong();
-        if (asked - (idleMs + 1) * 1000 >= sentAtUs)
-            return true;
-        QThread::usleep(500);
-    }
-    return fail("mutter did not handle an input event within 5 s");
+    IdleReading reading;
+    reading.askedUs = monotonicUs();
+    QVariantList reply;
+    if (!call("/org/gnome/Mutter/IdleMonitor/Core", IdleMonitor, "GetIdletime", {}, &reply,
+              IdleMonitor))
+        return std::nullopt;
+    reading.answeredUs = monotonicUs();
+    reading.idleMs = reply.value(0).toLongLong();
+    return reading;
 }
 
-bool MutterDesktop::input(const QString& method, const QVariantList& args)
+// mutter's idle time restarts when it handles an input event, virtual or
+// not, in the same thread that hands events to the clients; the remote
+// desktop call itself only queues the event for its input thread. Idle time
+// is whole milliseconds on the same monotonic clock as ours. A reading of t
+// ms asked at `asked` and answered at `answered` puts mutter's last event
+// in (asked - t - 1 ms, answered - t ms]. So an event is proved handled
+// when a reading after it puts the last event later than a reading before
+// it could: one that mutter answered while it had been idle for longer than
+// a reading takes. Neither how fast mutter handles the event nor how slowly
+// its answers come matters, only that some reading comes back in time.
+bool MutterDesktop::input(const QString& method, const QVariantList& args, const QString& event)
 {
     if (remoteSession_.isEmpty())
         return fail("the desktop has not started");
-    const qint64 sent = monotonicUs();
-    return call(remoteSession_, RemoteDesktop + ".Session", method, args)
-        && waitUntilHandled(sent);
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<IdleReading> before;
+    for (;;) {
+        before = readIdleTime();
+        if (!before)
+            return false;
+        const qint64 took = before->answeredUs - before->askedUs;
+        if (before->idleMs * 1000 >= QuietUs + 2 * took)
+            break;
+        if (waited.elapsed() > 5000)
+            return fail(QStringLiteral("mutter was never idle for %1 ms before %2 in 5 s: it "
+                                       "last said %3 ms, in a reading of %4 ms")
+                            .arg((QuietUs + 2 * took) / 1000)
+                            .arg(event)
+                            .arg(before->idleMs)
+                            .arg(took / 1000.0));
+        QThread::usleep(std::max<qint64>(200, QuietUs + 2 * took - before->idleMs * 1000));
+    }
+    const qint64 lastBeforeUs = before->answeredUs - before->idleMs * 1000;
+    const qint64 sentUs = monotonicUs();
+    if (!call(remoteSession_, RemoteDesktop + ".Session", method, args))
+        return false;
+    int readings = 0;
+    std::optional<IdleReading> after;
+    while (monotonicUs() - sentUs < HandledWithinUs) {
+        after = readIdleTime();
+        if (!after)
+            return false;
+        ++readings;
+        if (after->askedUs - (after->idleMs + 1) * 1000 > lastBeforeUs)
+            return true;
+        QThread::usleep(200);
+    }
+    return fail(QStringLiteral("mutter did not handle %1 within %2 s: idle %3 ms before it "
+                               "(read in %4 ms), and in the last of %5 readings after it, %6 ms "
+                               "after sending, idle %7 ms (read in %8 ms)")
+                    .arg(event)
+                    .arg(HandledWithinUs / 1000000)
+                    .arg(before->idleMs)
+                    .arg((before->answeredUs - before->askedUs) / 1000.0)
+                    .arg(readings)
+                    .arg(after ? (after->askedUs - sentUs) / 1000 : 0)
+                    .arg(after ? after->idleMs : -1)
+                    .arg(after ? (after->answeredUs - after->askedUs) / 1000.0 : 0));
 }
 
 bool MutterDesktop::moveTo(QPoint p)
 {
     return input("NotifyPointerMotionAbsolute",
                  {stream_, double(p.x() * scale_ + origin_.x()),
-                  double(p.y() * scale_ + origin_.y())});
+                  double(p.y() * scale_ + origin_.y())},
+                 QStringLiteral("a pointer move to %1,%2").arg(p.x()).arg(p.y()));
 }
 
 bool MutterDesktop::press(int button)
@@ -532,7 +580,11 @@ bool MutterDesktop::press(int button)
     const int code = buttonCode(button);
     if (code < 0)
         return fail(QStringLiteral("no button %1").arg(button));
-    return input("NotifyPointerButton", {code, true});
+    if (!input("NotifyPointerButton", {code, true},
+               QStringLiteral("a press of button %1").arg(button)))
+        return false;
+    heldButtons_.insert(button);
+    return true;
 }
 
 bool MutterDesktop::release(int button)
@@ -540,7 +592,9 @@ bool MutterDesktop::release(int button)
     const int code = buttonCode(button);
     if (code < 0)
         return fail(QStringLiteral("no button %1").arg(button));
-    return input("NotifyPointerButton", {code, false});
+    heldButtons_.remove(button);
+    return input("NotifyPointerButton", {code, false},
+                 QStringLiteral("a release of button %1").arg(button));
 }
 
 bool MutterDesktop::drag(const QList<QPoint>& path, int button)
@@ -559,7 +613,26 @@ bool MutterDesktop::park()
 
 bool MutterDesktop::keysym(quint32 sym, bool pressed)
 {
-    return input("NotifyKeyboardKeysym", {sym, pressed});
+    const QString event = QStringLiteral("the %1 of keysym 0x%2")
+                              .arg(pressed ? "press" : "release")
+                              .arg(sym, 0, 16);
+    if (!pressed)
+        heldKeys_.remove(sym);
+    if (!input("NotifyKeyboardKeysym", {sym, pressed}, event))
+        return false;
+    if (pressed)
+        heldKeys_.insert(sym);
+    return true;
+}
+
+bool MutterDesktop::letGo()
+{
+    bool done = true;
+    for (quint32 sym : QSet<quint32>(heldKeys_))
+        done = keysym(sym, false) && done;
+    for (int button : QSet<int>(heldButtons_))
+        done = release(button) && done;
+    return done;
 }
 
 namespace {

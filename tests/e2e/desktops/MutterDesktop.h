@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ public:
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
 
     QImage grab(const QRect& area) override;
 
@@ -69,10 +71,14 @@ private:
     bool call(const QString& path, const QString& interface, const QString& method,
               const QVariantList& args, QVariantList* reply = nullptr,
               const QString& service = QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
-    // Sends one input event and waits until mutter has handled it.
-    bool input(const QString& method, const QVariantList& args);
+    // Sends one input event, `event` saying what it is, and waits until
+    // mutter has handled it.
+    bool input(const QString& method, const QVariantList& args, const QString& event);
     bool keysym(quint32 sym, bool pressed);
-    bool waitUntilHandled(qint64 sentAtUs);
+    struct IdleReading {
+        qint64 askedUs = 0, answeredUs = 0, idleMs = 0;
+    };
+    std::optional<IdleReading> readIdleTime();
 
     QImage screen();
 
@@ -93,6 +99,9 @@ private:
     QString remoteSession_, castSession_, stream_;
     quint32 node_ = 0;
     qint64 compositorStartMs_ = -1;
+    // What our steps hold down: X button numbers, keysyms.
+    QSet<int> heldButtons_;
+    QSet<quint32> heldKeys_;
     int videoRuns_ = 0;
 
     // The newest whole frame of the screen cast, kept by a thread of its
