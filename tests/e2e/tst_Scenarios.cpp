@@ -66,6 +66,7 @@ private slots:
     void confirmedColourDrawsTheNextStroke_data();
     void confirmedColourDrawsTheNextStroke();
     void colourDialogOpensOverItsWindow();
+    void colourDialogNeverShowsAwayFromItsWindow();
     void escapeClosesTheDialogAfterAClickOnItsWindow();
     void titleBarMovesMaximisesAndCloses_data();
     void titleBarMovesMaximisesAndCloses();
@@ -378,6 +379,46 @@ void Scenarios::colourDialogOpensOverItsWindow()
                                 .arg(describe(windows().dialog.frame))
                                 .arg(qRound(distance))
                                 .arg(describe(windows().main.frame))));
+        DESKTOP_STEP(desktop_->key("Escape"));
+        DESKTOP_STEP(program_->waitUntilColourDialogCloses("Escape"));
+    }
+}
+
+// Nor does any frame show it elsewhere first, from the click on "Změnit
+// barvu" until the dialog has the keyboard: a first frame in the screen's
+// corner flashes in front of the user, and a settled frame never shows it.
+void Scenarios::colourDialogNeverShowsAwayFromItsWindow()
+{
+    DESKTOP_STEP(program_->setRandomMode(false));
+    if (!desktop_->recordFrames())
+        QSKIP(qPrintable(desktop_->failure()));
+    const QPointF windowCentre = QRectF(windows().main.frame).center();
+    for (int opening = 1; opening <= 3; ++opening) {
+        DESKTOP_STEP(desktop_->recordFrames());
+        DESKTOP_STEP(program_->openColourDialog());
+        QList<std::optional<QRect>> dialogs;
+        DESKTOP_STEP(desktop_->dialogsInRecordedFrames(windows().main, &dialogs));
+        int shown = 0;
+        for (qsizetype frame = 0; frame < dialogs.size(); ++frame) {
+            if (!dialogs[frame])
+                continue;
+            ++shown;
+            const double distance
+                = QLineF(QRectF(*dialogs[frame]).center(), windowCentre).length();
+            QVERIFY2(distance <= CentredWithin,
+                     qPrintable(QStringLiteral("opening %1: frame %2 of %3 shows the dialog at "
+                                               "%4, %5 px from its window's centre at %6")
+                                    .arg(opening)
+                                    .arg(frame + 1)
+                                    .arg(dialogs.size())
+                                    .arg(describe(*dialogs[frame]))
+                                    .arg(qRound(distance))
+                                    .arg(describe(windows().main.frame))));
+        }
+        QVERIFY2(shown > 0, qPrintable(QStringLiteral("opening %1: none of %2 frames showed the "
+                                                      "dialog that has the keyboard")
+                                           .arg(opening)
+                                           .arg(dialogs.size())));
         DESKTOP_STEP(desktop_->key("Escape"));
         DESKTOP_STEP(program_->waitUntilColourDialogCloses("Escape"));
     }

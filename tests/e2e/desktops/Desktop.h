@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One of the program's windows as the desktop shows it.
 struct DesktopWindow {
     // The window's widgets: its layout starts at the top left of this.
@@ -89,6 +91,20 @@ public:
 
     // The screen within `area`; null on failure.
     virtual QImage grab(const QRect& area) = 0;
+
+    // Every frame the desktop shows, where it hands on a stream of them:
+    // recordFrames() starts keeping them, and dialogsInRecordedFrames()
+    // says, for each frame since, where the colour dialog's frame showed in
+    // it, if it did (`main` is the program's window as last found). False,
+    // with the reason, where the desktop cannot.
+    virtual bool recordFrames() { return fail(name() + " hands on no stream of frames"); }
+    virtual bool dialogsInRecordedFrames(const DesktopWindow& main,
+                                         QList<std::optional<QRect>>* dialogs)
+    {
+        Q_UNUSED(main);
+        Q_UNUSED(dialogs);
+        return fail(name() + " hands on no stream of frames");
+    }
 
     // Closes the window as the desktop's own close command does.
     virtual bool close(const DesktopWindow& window) = 0;
