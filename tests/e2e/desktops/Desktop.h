@@ -3,7 +3,7 @@
 
 // A desktop the program runs on in an end-to-end test, driven with real
 // input and read back from the desktop's own screenshots: an X server (with
-// or without a window manager), sway, GNOME's mutter or KDE's KWin. The
+// or without a window manager), sway, GNOME Shell, bare mutter or KDE's KWin. The
 // scenarios are written once against this and run on each of them.
 //
 // Positions are in the desktop's layout, in logical pixels; screenshots are
@@ -45,8 +45,8 @@ public:
     Desktop& operator=(const Desktop&) = delete;
     virtual ~Desktop() = default;
 
-    // Its name in test rows and messages: "x", "openbox", "sway", "mutter",
-    // "kwin".
+    // Its name in test rows and messages: "x", "openbox", "sway", "gnome",
+    // "mutter", "kwin".
     virtual QString name() const = 0;
 
     // Starts the desktop with one output of `screen` logical pixels at

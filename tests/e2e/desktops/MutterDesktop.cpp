@@ -4,8 +4,10 @@
 #include "QtDecoratedWindows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLineF>
+#include <QThread>
 
 namespace {
 
@@ -239,11 +241,25 @@ bool MutterDesktop::recordFrames()
 bool MutterDesktop::dialogsInRecordedFrames(const DesktopWindow& main,
                                             QList<std::optional<QRect>>* dialogs)
 {
+    const QRect mainFrame(main.frame.topLeft() * scale_ + origin_, main.frame.size() * scale_);
+    // A desktop that lists its windows may say the dialog has the keyboard
+    // before a frame shows it: the recording goes on until one does.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QImage shot = screen();
+        if (shot.isNull())
+            return false;
+        if (QtDecorations::findDialog(shot, scale_, origin_, mainFrame))
+            break;
+        if (waited.elapsed() > 5000)
+            return fail("no frame showed the colour dialog in 5 s");
+        QThread::msleep(10);
+    }
     QList<QImage> frames;
     if (!cast_.recorded(&frames))
         return false;
     dialogs->clear();
-    const QRect mainFrame(main.frame.topLeft() * scale_ + origin_, main.frame.size() * scale_);
     for (const QImage& frame : frames) {
         const std::optional<DesktopWindow> dialog
             = QtDecorations::findDialog(frame, scale_, origin_, mainFrame);

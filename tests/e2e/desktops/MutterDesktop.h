@@ -63,6 +63,9 @@ protected:
     // The whole screen in its own pixels; null on failure.
     QImage screen() { return cast_.screen(); }
     bool keysym(quint32 sym, bool pressed);
+    // Where the program's window lies, in the screen's own pixels, for the
+    // odd pixel a doubled screen may put it at.
+    void placedAt(QPoint device) { origin_ = QPoint(device.x() % scale_, device.y() % scale_); }
 
 private:
     MutterSession session_{*this};
