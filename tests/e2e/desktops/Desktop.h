@@ -78,6 +78,33 @@ public:
     // clear of every window the tests read.
     virtual bool park() = 0;
 
+    // Fingers on a touchscreen, told apart by `finger` (0, 1, …). Each call
+    // returns once the desktop has handled it. False, with
+    // whyNoVirtualTouch(), where the desktop offers tests no virtual touch.
+    virtual bool touchDown(int finger, QPoint p)
+    {
+        Q_UNUSED(finger);
+        Q_UNUSED(p);
+        return fail(whyNoVirtualTouch());
+    }
+    virtual bool touchMove(int finger, QPoint p)
+    {
+        Q_UNUSED(finger);
+        Q_UNUSED(p);
+        return fail(whyNoVirtualTouch());
+    }
+    virtual bool touchUp(int finger)
+    {
+        Q_UNUSED(finger);
+        return fail(whyNoVirtualTouch());
+    }
+    bool tap(QPoint p) { return touchDown(0, p) && touchUp(0); }
+    // Empty where the desktop offers virtual touch.
+    virtual QString whyNoVirtualTouch() const
+    {
+        return name() + " offers tests no virtual touchscreen";
+    }
+
     // Keys by their X keysym names, "+" joining modifiers: "Escape",
     // "Return", "alt+h", "alt+F4".
     virtual bool key(const QString& keys) = 0;

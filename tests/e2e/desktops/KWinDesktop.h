@@ -43,6 +43,10 @@ public:
     bool release(int button = 1) override;
     bool drag(const QList<QPoint>& path, int button = 1) override;
     bool park() override;
+    bool touchDown(int finger, QPoint p) override;
+    bool touchMove(int finger, QPoint p) override;
+    bool touchUp(int finger) override;
+    QString whyNoVirtualTouch() const override { return {}; }
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
@@ -79,4 +83,5 @@ private:
     int scale_ = 0;
     int scripts_ = 0;
     QSet<int> heldButtons_; // pressed by press() and not yet released
+    QSet<int> heldFingers_;
 };

@@ -66,9 +66,10 @@ bool MutterDesktop::start(QSize screen, int scale)
     lastSurface_.reset();
     // mutter makes its virtual devices at their first event and only then
     // tells the clients of them: without these, a client started now would
-    // miss its first click and first key.
-    return moveTo({screen_.width() - 1, screen_.height() - 1}) && keysym(0xffe1, true)
-        && keysym(0xffe1, false) && prepare();
+    // miss its first click, first key and first touch.
+    const QPoint corner(screen_.width() - 1, screen_.height() - 1);
+    return moveTo(corner) && keysym(0xffe1, true) && keysym(0xffe1, false) && tap(corner)
+        && prepare();
 }
 
 QProcessEnvironment MutterDesktop::clientEnvironment() const
@@ -119,6 +120,35 @@ bool MutterDesktop::park()
     return moveTo({screen_.width() - 1, screen_.height() - 1});
 }
 
+bool MutterDesktop::touchDown(int finger, QPoint p)
+{
+    if (!session_.input("NotifyTouchDown",
+                        {session_.stream(), uint(finger), double(p.x() * scale_ + origin_.x()),
+                         double(p.y() * scale_ + origin_.y())},
+                        QStringLiteral("finger %1 down at %2,%3").arg(finger).arg(p.x()).arg(p.y())))
+        return false;
+    heldFingers_.insert(finger);
+    return true;
+}
+
+bool MutterDesktop::touchMove(int finger, QPoint p)
+{
+    return session_.input("NotifyTouchMotion",
+                          {session_.stream(), uint(finger), double(p.x() * scale_ + origin_.x()),
+                           double(p.y() * scale_ + origin_.y())},
+                          QStringLiteral("finger %1 moved to %2,%3")
+                              .arg(finger)
+                              .arg(p.x())
+                              .arg(p.y()));
+}
+
+bool MutterDesktop::touchUp(int finger)
+{
+    heldFingers_.remove(finger);
+    return session_.input("NotifyTouchUp", {uint(finger)},
+                          QStringLiteral("finger %1 up").arg(finger));
+}
+
 bool MutterDesktop::keysym(quint32 sym, bool pressed)
 {
     const QString event = QStringLiteral("the %1 of keysym 0x%2")
@@ -140,6 +170,8 @@ bool MutterDesktop::letGo()
         done = keysym(sym, false) && done;
     for (int button : QSet<int>(heldButtons_))
         done = release(button) && done;
+    for (int finger : QSet<int>(heldFingers_))
+        done = touchUp(finger) && done;
     return done;
 }
 

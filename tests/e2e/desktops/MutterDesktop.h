@@ -38,6 +38,10 @@ public:
     bool press(int button = 1) override;
     bool release(int button = 1) override;
     bool park() override;
+    bool touchDown(int finger, QPoint p) override;
+    bool touchMove(int finger, QPoint p) override;
+    bool touchUp(int finger) override;
+    QString whyNoVirtualTouch() const override { return {}; }
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
@@ -82,7 +86,8 @@ private:
     // doubled screen.
     QPoint origin_;
 
-    // What our steps hold down: X button numbers, keysyms.
+    // What our steps hold down: X button numbers, keysyms, fingers.
     QSet<int> heldButtons_;
     QSet<quint32> heldKeys_;
+    QSet<int> heldFingers_;
 };
