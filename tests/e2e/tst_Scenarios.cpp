@@ -580,7 +580,8 @@ bool Scenarios::tapRandomMode(bool on)
             },
             &shot))
         return true;
-    return desktop_->fail(QStringLiteral("a tap on \"%1\" did not check it").arg(on ? "Ano" : "Ne"));
+    return desktop_->fail(
+        QStringLiteral("a tap on \"%1\" did not check it").arg(on ? "Ano" : "Ne"));
 }
 
 bool Scenarios::tapTool(Tool tool)

@@ -125,7 +125,10 @@ bool MutterDesktop::touchDown(int finger, QPoint p)
     if (!session_.input("NotifyTouchDown",
                         {session_.stream(), uint(finger), double(p.x() * scale_ + origin_.x()),
                          double(p.y() * scale_ + origin_.y())},
-                        QStringLiteral("finger %1 down at %2,%3").arg(finger).arg(p.x()).arg(p.y())))
+                        QStringLiteral("finger %1 down at %2,%3")
+                            .arg(finger)
+                            .arg(p.x())
+                            .arg(p.y())))
         return false;
     heldFingers_.insert(finger);
     return true;

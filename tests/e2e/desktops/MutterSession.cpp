@@ -415,10 +415,10 @@ bool MutterSession::input(const QString& method, const QVariantList& args, const
             return desktop_.fail(compositorName_
                                  + QStringLiteral(" was never idle for %1 ms before %2 in 5 s: "
                                                   "it last said %3 ms, in a reading of %4 ms")
-                            .arg((QuietUs + 2 * took) / 1000)
-                            .arg(event)
-                            .arg(before->idleMs)
-                            .arg(took / 1000.0));
+                                       .arg((QuietUs + 2 * took) / 1000)
+                                       .arg(event)
+                                       .arg(before->idleMs)
+                                       .arg(took / 1000.0));
         QThread::usleep(std::max<qint64>(200, QuietUs + 2 * took - before->idleMs * 1000));
     }
     const qint64 lastBeforeUs = before->answeredUs - before->idleMs * 1000;
