@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ModalDialogOnTop.h"
 
-#include "GnomeModalDialog.h"
+#include "GnomeModality.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -5,7 +5,7 @@
 // operations the handlers use, with the semantics those handlers rely on.
 
 #include "Controls.h"
-#include "GnomeModalDialog.h"
+#include "GnomeModality.h"
 
 #include <QColorDialog>
 #include <QLineEdit>

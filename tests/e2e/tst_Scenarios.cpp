@@ -66,10 +66,13 @@ private slots:
     void confirmedColourDrawsTheNextStroke_data();
     void confirmedColourDrawsTheNextStroke();
     void colourDialogOpensOverItsWindow();
+    void colourDialogNeverShowsAwayFromItsWindow();
     void escapeClosesTheDialogAfterAClickOnItsWindow();
     void titleBarMovesMaximisesAndCloses_data();
     void titleBarMovesMaximisesAndCloses();
     void scaledSurfaceStaysSharp();
+    void fingerDrawsAndTapsAct();
+    void secondFingerDrawsNothing();
     void closedByTheDesktopEndsQuietly();
 
 private:
@@ -78,6 +81,11 @@ private:
         return client.copy(scaled(Edit1, program_->scale()));
     }
     bool chooseColour(QRgb colour, bool confirm);
+    // Taps on the window's client, and draws with one finger on its surface.
+    bool tapClient(QPoint client) { return desktop_->tap(program_->onClient(client)); }
+    bool fingerOnSurface(int finger, const QList<QPoint>& path, bool lift = true);
+    bool tapRandomMode(bool on);
+    bool tapTool(Tool tool);
     const ProgramWindows& windows() const { return program_->windows(); }
 
     OwnHome home_; // outlives the desktop, which may write there to the end
@@ -127,6 +135,10 @@ void Scenarios::cleanup()
         qInfo("screen saved to %s\n%s\nthe desktop said:\n%s", qPrintable(name),
               qPrintable(consoleOutput(program_->process())), qPrintable(desktop_->log()));
     }
+    // A step that failed in the middle of a drag or a key chord left them
+    // held; the next test's first click would not be one.
+    if (!desktop_->letGo())
+        qWarning("the desktop kept a button or key held: %s", qPrintable(desktop_->failure()));
     program_->stop();
     if (scale_ != 1) {
         scale_ = 1;
@@ -371,6 +383,46 @@ void Scenarios::colourDialogOpensOverItsWindow()
     }
 }
 
+// Nor does any frame show it elsewhere first, from the click on "Změnit
+// barvu" until the dialog has the keyboard: a first frame in the screen's
+// corner flashes in front of the user, and a settled frame never shows it.
+void Scenarios::colourDialogNeverShowsAwayFromItsWindow()
+{
+    DESKTOP_STEP(program_->setRandomMode(false));
+    if (!desktop_->recordFrames())
+        QSKIP(qPrintable(desktop_->failure()));
+    const QPointF windowCentre = QRectF(windows().main.frame).center();
+    for (int opening = 1; opening <= 3; ++opening) {
+        DESKTOP_STEP(desktop_->recordFrames());
+        DESKTOP_STEP(program_->openColourDialog());
+        QList<std::optional<QRect>> dialogs;
+        DESKTOP_STEP(desktop_->dialogsInRecordedFrames(windows().main, &dialogs));
+        int shown = 0;
+        for (qsizetype frame = 0; frame < dialogs.size(); ++frame) {
+            if (!dialogs[frame])
+                continue;
+            ++shown;
+            const double distance
+                = QLineF(QRectF(*dialogs[frame]).center(), windowCentre).length();
+            QVERIFY2(distance <= CentredWithin,
+                     qPrintable(QStringLiteral("opening %1: frame %2 of %3 shows the dialog at "
+                                               "%4, %5 px from its window's centre at %6")
+                                    .arg(opening)
+                                    .arg(frame + 1)
+                                    .arg(dialogs.size())
+                                    .arg(describe(*dialogs[frame]))
+                                    .arg(qRound(distance))
+                                    .arg(describe(windows().main.frame))));
+        }
+        QVERIFY2(shown > 0, qPrintable(QStringLiteral("opening %1: none of %2 frames showed the "
+                                                      "dialog that has the keyboard")
+                                           .arg(opening)
+                                           .arg(dialogs.size())));
+        DESKTOP_STEP(desktop_->key("Escape"));
+        DESKTOP_STEP(program_->waitUntilColourDialogCloses("Escape"));
+    }
+}
+
 // A click on the window the dialog blocks leaves the keyboard with the
 // dialog: Escape closes it. Three times over, since a desktop may get it
 // right only sometimes.
@@ -494,6 +546,100 @@ void Scenarios::scaledSurfaceStaysSharp()
     const QString problem
         = ink::lineProblem(ink::shrunk(surface, Doubled), path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+bool Scenarios::fingerOnSurface(int finger, const QList<QPoint>& path, bool lift)
+{
+    if (!desktop_->touchDown(finger, program_->onSurface(path.first())))
+        return false;
+    for (qsizetype i = 1; i < path.size(); ++i)
+        if (!desktop_->touchMove(finger, program_->onSurface(path[i])))
+            return false;
+    return !lift || desktop_->touchUp(finger);
+}
+
+bool Scenarios::tapRandomMode(bool on)
+{
+    const QRect option = on ? RadioButton1 : RadioButton2;
+    const QRect indicator(option.topLeft(), QSize(16, option.height()));
+    if (!tapClient(indicator.center()))
+        return false;
+    QImage shot;
+    if (program_->waitFor(
+            [&](const QImage& s) {
+                return !ink::inkBox(s, scaled(indicator, program_->scale()), ink::isTextInk)
+                            .isEmpty();
+            },
+            &shot))
+        return true;
+    return desktop_->fail(
+        QStringLiteral("a tap on \"%1\" did not check it").arg(on ? "Ano" : "Ne"));
+}
+
+bool Scenarios::tapTool(Tool tool)
+{
+    const int row = static_cast<int>(tool);
+    return tapClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+}
+
+// A finger does what the pointer does: taps on "Ne" and on "cara" choose a
+// steady line, a drag draws it along the path, a tap on "Smazat plátno"
+// wipes it (the surface white inside the frame the wipe draws, the title
+// written again).
+void Scenarios::fingerDrawsAndTapsAct()
+{
+    const QString noTouch = desktop_->whyNoVirtualTouch();
+    if (!noTouch.isEmpty())
+        QSKIP(qPrintable(noTouch));
+    DESKTOP_STEP(tapRandomMode(false));
+    DESKTOP_STEP(tapTool(Tool::Line));
+    const QList<QPoint> path = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}};
+    DESKTOP_STEP(fingerOnSurface(0, path));
+    DESKTOP_STEP(desktop_->park());
+    const QImage surface = program_->surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
+    const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    DESKTOP_STEP(tapClient(Button2.center()));
+    const int frame = int(LineReach);
+    const QRect inside
+        = QRect(QPoint(0, 0), SurfaceInClient.size()).adjusted(frame, frame, -frame, -frame);
+    const auto drawnInside = [&](const QImage& client) {
+        return ink::drawnOutside(program_->surfaceOf(client).copy(inside),
+                                 {TitleArea.translated(-inside.topLeft())});
+    };
+    QImage shot;
+    QVERIFY2(program_->waitFor([&](const QImage& s) { return !drawnInside(s); }, &shot),
+             qPrintable(QStringLiteral("still drawn at %1 after a tap on \"Smazat plátno\"")
+                            .arg(describe(drawnInside(shot).value_or(QPoint())
+                                          + inside.topLeft()))));
+    QVERIFY2(!ink::inkBox(program_->surfaceOf(shot), TitleArea, ink::isTextInk).isEmpty(),
+             "no title after the wipe");
+}
+
+// While one finger draws, a second finger on the surface draws nothing, as
+// in any Qt window that takes no touch events of its own: the first
+// finger's stroke goes on to its end.
+void Scenarios::secondFingerDrawsNothing()
+{
+    const QString noTouch = desktop_->whyNoVirtualTouch();
+    if (!noTouch.isEmpty())
+        QSKIP(qPrintable(noTouch));
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
+    const QPoint start(60, 300), end(700, 300);
+    const QList<QPoint> second = {{100, 60}, {400, 150}, {700, 80}};
+    DESKTOP_STEP(desktop_->touchDown(0, program_->onSurface(start)));
+    DESKTOP_STEP(fingerOnSurface(1, second));
+    DESKTOP_STEP(desktop_->touchMove(0, program_->onSurface(end)));
+    DESKTOP_STEP(desktop_->touchUp(0));
+    DESKTOP_STEP(desktop_->park());
+    const QImage surface = program_->surfaceOnceDrawnAt(end - QPoint(5, 0));
+    const QString problem = ink::lineProblem(surface, {start, end}, LineReach, {TitleArea});
+    QVERIFY2(problem.isEmpty(), qPrintable("the first finger's stroke: " + problem));
+    const std::optional<QPoint> drawn
+        = ink::drawnOutside(surface, {TitleArea, QRect(start, end).adjusted(-8, -8, 8, 8)});
+    QVERIFY2(!drawn, qPrintable(QStringLiteral("the second finger drew at %1")
+                                    .arg(describe(drawn.value_or(QPoint())))));
 }
 
 // Ordinary use, then the desktop closes the window as its own close command

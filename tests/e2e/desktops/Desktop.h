@@ -3,7 +3,7 @@
 
 // A desktop the program runs on in an end-to-end test, driven with real
 // input and read back from the desktop's own screenshots: an X server (with
-// or without a window manager), sway, GNOME's mutter or KDE's KWin. The
+// or without a window manager), sway, GNOME Shell, bare mutter or KDE's KWin. The
 // scenarios are written once against this and run on each of them.
 //
 // Positions are in the desktop's layout, in logical pixels; screenshots are
@@ -18,6 +18,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // One of the program's windows as the desktop shows it.
 struct DesktopWindow {
@@ -43,8 +45,8 @@ public:
     Desktop& operator=(const Desktop&) = delete;
     virtual ~Desktop() = default;
 
-    // Its name in test rows and messages: "x", "openbox", "sway", "mutter",
-    // "kwin".
+    // Its name in test rows and messages: "x", "openbox", "sway", "gnome",
+    // "mutter", "kwin".
     virtual QString name() const = 0;
 
     // Starts the desktop with one output of `screen` logical pixels at
@@ -76,14 +78,60 @@ public:
     // clear of every window the tests read.
     virtual bool park() = 0;
 
+    // Fingers on a touchscreen, told apart by `finger` (0, 1, …). Each call
+    // returns once the desktop has handled it. False, with
+    // whyNoVirtualTouch(), where the desktop offers tests no virtual touch.
+    virtual bool touchDown(int finger, QPoint p)
+    {
+        Q_UNUSED(finger);
+        Q_UNUSED(p);
+        return fail(whyNoVirtualTouch());
+    }
+    virtual bool touchMove(int finger, QPoint p)
+    {
+        Q_UNUSED(finger);
+        Q_UNUSED(p);
+        return fail(whyNoVirtualTouch());
+    }
+    virtual bool touchUp(int finger)
+    {
+        Q_UNUSED(finger);
+        return fail(whyNoVirtualTouch());
+    }
+    bool tap(QPoint p) { return touchDown(0, p) && touchUp(0); }
+    // Empty where the desktop offers virtual touch.
+    virtual QString whyNoVirtualTouch() const
+    {
+        return name() + " offers tests no virtual touchscreen";
+    }
+
     // Keys by their X keysym names, "+" joining modifiers: "Escape",
     // "Return", "alt+h", "alt+F4".
     virtual bool key(const QString& keys) = 0;
     // Text as typed on the keyboard: letters, digits and '#'.
     virtual bool type(const QString& text) = 0;
 
+    // Lets go of every button and key that a step pressed and did not
+    // release, as a failed step may leave them, so that the next test does
+    // not start with them held; false if that failed.
+    virtual bool letGo() { return true; }
+
     // The screen within `area`; null on failure.
     virtual QImage grab(const QRect& area) = 0;
+
+    // Every frame the desktop shows, where it hands on a stream of them:
+    // recordFrames() starts keeping them, and dialogsInRecordedFrames()
+    // says, for each frame since, where the colour dialog's frame showed in
+    // it, if it did (`main` is the program's window as last found). False,
+    // with the reason, where the desktop cannot.
+    virtual bool recordFrames() { return fail(name() + " hands on no stream of frames"); }
+    virtual bool dialogsInRecordedFrames(const DesktopWindow& main,
+                                         QList<std::optional<QRect>>* dialogs)
+    {
+        Q_UNUSED(main);
+        Q_UNUSED(dialogs);
+        return fail(name() + " hands on no stream of frames");
+    }
 
     // Closes the window as the desktop's own close command does.
     virtual bool close(const DesktopWindow& window) = 0;

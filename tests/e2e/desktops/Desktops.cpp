@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Desktops.h"
 
+#include "GnomeShellDesktop.h"
 #include "KWinDesktop.h"
 #include "MutterDesktop.h"
 #include "SwayDesktop.h"
@@ -16,6 +17,8 @@ std::unique_ptr<Desktop> makeDesktop(const QString& name)
         return std::make_unique<SwayDesktop>();
     if (name == QLatin1String("mutter"))
         return std::make_unique<MutterDesktop>();
+    if (name == QLatin1String("gnome"))
+        return std::make_unique<GnomeShellDesktop>();
     if (name == QLatin1String("kwin"))
         return std::make_unique<KWinDesktop>();
     return nullptr;

@@ -361,12 +361,45 @@ bool KWinDesktop::moveTo(QPoint p)
 
 bool KWinDesktop::press(int button)
 {
+    heldButtons_.insert(button);
     return input({QStringLiteral("press %1").arg(button)});
 }
 
 bool KWinDesktop::release(int button)
 {
+    heldButtons_.remove(button);
     return input({QStringLiteral("release %1").arg(button)});
+}
+
+bool KWinDesktop::touchDown(int finger, QPoint p)
+{
+    heldFingers_.insert(finger);
+    return input({QStringLiteral("touchdown %1 %2 %3").arg(finger).arg(p.x()).arg(p.y())});
+}
+
+bool KWinDesktop::touchMove(int finger, QPoint p)
+{
+    return input({QStringLiteral("touchmove %1 %2 %3").arg(finger).arg(p.x()).arg(p.y())});
+}
+
+bool KWinDesktop::touchUp(int finger)
+{
+    heldFingers_.remove(finger);
+    return input({QStringLiteral("touchup %1").arg(finger)});
+}
+
+bool KWinDesktop::letGo()
+{
+    // Keys go down and up in one write to the input client, and so does a
+    // drag's button: only a press or a finger of its own stays held.
+    QStringList commands;
+    for (int button : std::as_const(heldButtons_))
+        commands << QStringLiteral("release %1").arg(button);
+    for (int finger : std::as_const(heldFingers_))
+        commands << QStringLiteral("touchup %1").arg(finger);
+    heldButtons_.clear();
+    heldFingers_.clear();
+    return commands.isEmpty() || input(commands);
 }
 
 bool KWinDesktop::drag(const QList<QPoint>& path, int button)

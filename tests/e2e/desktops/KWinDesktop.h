@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QProcess>
+#include <QSet>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -42,9 +43,14 @@ public:
     bool release(int button = 1) override;
     bool drag(const QList<QPoint>& path, int button = 1) override;
     bool park() override;
+    bool touchDown(int finger, QPoint p) override;
+    bool touchMove(int finger, QPoint p) override;
+    bool touchUp(int finger) override;
+    QString whyNoVirtualTouch() const override { return {}; }
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
 
     QImage grab(const QRect& area) override;
 
@@ -76,4 +82,6 @@ private:
     QSize screen_;
     int scale_ = 0;
     int scripts_ = 0;
+    QSet<int> heldButtons_; // pressed by press() and not yet released
+    QSet<int> heldFingers_;
 };

@@ -1,30 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// GNOME's compositor without GNOME Shell: a headless mutter with its own
-// D-Bus session, pipewire and wireplumber, all children of the test. Input
-// goes through mutter's remote desktop interface, the screen comes back
-// through its screen cast, read by gst-launch from pipewire.
+// GNOME's compositor without GNOME Shell: a headless mutter (MutterSession),
+// input through its remote desktop session, the screen through its screen
+// cast (MutterScreenCast). mutter alone lists no windows over D-Bus, so the
+// program's windows are found in the picture, by the decorations Qt draws
+// (QtDecoratedWindows). GNOME Shell's desktop drives the shell the same way
+// and finds windows in the shell's own list instead.
 //
-// mutter keeps its layout in device pixels (its default, physical layout
-// mode); this driver speaks logical pixels outward and multiplies by the
-// scale on the way in.
+// The driver speaks logical pixels outward and multiplies by the scale on
+// the way in.
 
 #include "Desktop.h"
+#include "MutterScreenCast.h"
+#include "MutterSession.h"
 
-#include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
+#include <QSet>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <mutex>
-#include <thread>
 
 class MutterDesktop : public Desktop {
 public:
@@ -33,7 +29,7 @@ public:
 
     QString name() const override { return QStringLiteral("mutter"); }
     bool start(QSize screen, int scale = 1) override;
-    QString log() override;
+    QString log() override { return session_.log(); }
     QProcessEnvironment clientEnvironment() const override;
 
     bool findWindows(qint64 pid, ProgramWindows* windows) override;
@@ -41,40 +37,46 @@ public:
     bool moveTo(QPoint p) override;
     bool press(int button = 1) override;
     bool release(int button = 1) override;
-    bool drag(const QList<QPoint>& path, int button = 1) override;
     bool park() override;
+    bool touchDown(int finger, QPoint p) override;
+    bool touchMove(int finger, QPoint p) override;
+    bool touchUp(int finger) override;
+    QString whyNoVirtualTouch() const override { return {}; }
 
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
 
     QImage grab(const QRect& area) override;
+    bool recordFrames() override;
+    bool dialogsInRecordedFrames(const DesktopWindow& main, QList<std::optional<QRect>>* dialogs)
+        override;
 
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
-    // How long the last first start took until mutter took clients and
-    // remote input, in ms.
-    qint64 compositorStartMs() const { return compositorStartMs_; }
+protected:
+    // How the compositor runs, and what it needs once it runs and before
+    // a client starts.
+    virtual MutterSession::Compositor compositor() const;
+    virtual bool prepare() { return true; }
+
+    MutterSession& session() { return session_; }
+    int scale() const { return scale_; }
+    QSize screenSize() const { return screen_; }
+    // The whole screen in its own pixels; null on failure.
+    QImage screen() { return cast_.screen(); }
+    bool keysym(quint32 sym, bool pressed);
+    // Where the program's window lies, in the screen's own pixels, for the
+    // odd pixel a doubled screen may put it at.
+    void placedAt(QPoint device) { origin_ = QPoint(device.x() % scale_, device.y() % scale_); }
 
 private:
-    bool startProcesses(QSize screen);
-    bool startProcess(QProcess& process, const QString& program, const QStringList& args);
-    bool applyScale(int scale);
-    bool openSessions();
-    void closeSessions();
-    bool startVideo(int scale);
-    void stopVideo();
-    void readFrames(int fd, qsizetype frameBytes);
-
-    bool call(const QString& path, const QString& interface, const QString& method,
-              const QVariantList& args, QVariantList* reply = nullptr,
-              const QString& service = QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
-    // Sends one input event and waits until mutter has handled it.
-    bool input(const QString& method, const QVariantList& args);
-    bool keysym(quint32 sym, bool pressed);
-    bool waitUntilHandled(qint64 sentAtUs);
-
-    QImage screen();
+    MutterSession session_{*this};
+    MutterScreenCast cast_{*this};
+    QSize screen_;
+    int scale_ = 0;
+    int casts_ = 0;
 
     // Where the drawing surface was last seen, in the screen's own pixels:
     // a dialog centred over the window may hide the face colour around it,
@@ -84,25 +86,8 @@ private:
     // doubled screen.
     QPoint origin_;
 
-    QTemporaryDir root_;
-    QString runtime_, busAddress_, connectionName_;
-    QProcess bus_, pipewire_, wireplumber_, mutter_, video_;
-    QByteArray log_, pipewireLog_;
-    QSize screen_;
-    int scale_ = 0;
-    QString remoteSession_, castSession_, stream_;
-    quint32 node_ = 0;
-    qint64 compositorStartMs_ = -1;
-    int videoRuns_ = 0;
-
-    // The newest whole frame of the screen cast, kept by a thread of its
-    // own so that gst-launch never waits on a full pipe while the test is
-    // busy elsewhere: it would then hand on stale frames.
-    std::thread reader_;
-    std::atomic<bool> stopReading_{false};
-    std::mutex frameLock_;
-    QByteArray frame_;
-    QSize frameSize_;
-    qint64 frameAtUs_ = 0;
-    quint64 frames_ = 0;
+    // What our steps hold down: X button numbers, keysyms, fingers.
+    QSet<int> heldButtons_;
+    QSet<quint32> heldKeys_;
+    QSet<int> heldFingers_;
 };

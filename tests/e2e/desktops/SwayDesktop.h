@@ -35,6 +35,10 @@ public:
     ~SwayDesktop() override;
 
     QString name() const override { return QStringLiteral("sway"); }
+    QString whyNoVirtualTouch() const override
+    {
+        return QStringLiteral("sway 1.7 offers no virtual touch device to clients");
+    }
     // sway on one output of `screen`, then the keyboard and the pointer;
     // once it runs, the output's scale.
     bool start(QSize screen, int scale = 1) override;

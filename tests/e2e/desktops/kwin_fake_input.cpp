@@ -106,6 +106,24 @@ int main()
             const auto state = command == "down" ? WL_KEYBOARD_KEY_STATE_PRESSED
                                                  : WL_KEYBOARD_KEY_STATE_RELEASED;
             org_kde_kwin_fake_input_keyboard_key(input, code, state);
+        } else if (command == "touchdown" || command == "touchmove") {
+            uint32_t id = 0;
+            double x = 0, y = 0;
+            if (!(words >> id >> x >> y))
+                die(command + " needs a finger, X and Y: " + line);
+            if (command == "touchdown")
+                org_kde_kwin_fake_input_touch_down(input, id, wl_fixed_from_double(x),
+                                                   wl_fixed_from_double(y));
+            else
+                org_kde_kwin_fake_input_touch_motion(input, id, wl_fixed_from_double(x),
+                                                     wl_fixed_from_double(y));
+            org_kde_kwin_fake_input_touch_frame(input);
+        } else if (command == "touchup") {
+            uint32_t id = 0;
+            if (!(words >> id))
+                die("touchup needs a finger: " + line);
+            org_kde_kwin_fake_input_touch_up(input, id);
+            org_kde_kwin_fake_input_touch_frame(input);
         } else if (command == "sync") {
             if (wl_display_roundtrip(display) < 0)
                 die("lost KWin");

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "GnomeModalDialog.h"
+#include "GnomeModality.h"
 
 #include "gtk-shell-client-protocol.h"
+#include "xdg-toplevel-limits-client-protocol.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <wayland-client.h>
 
 #include <cstring>
@@ -85,6 +88,7 @@ public:
             = window ? static_cast<wl_surface*>(nativeResource("surface", window)) : nullptr;
         if (!surface)
             return;
+        declareLimits(*window);
         gtk_surface1* declaration = gtk_shell1_get_gtk_surface(shell_, surface);
         gtk_surface1_set_modal(declaration);
         gtk_surface1_release(declaration);
@@ -97,6 +101,30 @@ public:
     }
 
 private:
+    // Qt 6.4 sends a window's size limits without the title bar and borders
+    // it draws itself, while the window geometry it commits holds them.
+    // mutter places a modal dialog centred over its parent, then shrinks it
+    // to those limits, and for the change of size keeps it where it was
+    // (the screen's corner) until Qt has answered the new size: the first
+    // frames show the dialog there. The same limits in window geometry,
+    // sent before the first picture, leave mutter nothing to shrink.
+    static void declareLimits(QWindow& window)
+    {
+        auto* toplevel = static_cast<xdg_toplevel*>(nativeResource("xdg_toplevel", &window));
+        if (!toplevel)
+            return;
+        const QMargins frame = window.frameMargins();
+        const QSize drawn(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const auto limit = [&](int size, int margins) {
+            return size <= 0 || size >= QWINDOWSIZE_MAX ? 0 : size + margins;
+        };
+        const QSize least = window.minimumSize(), most = window.maximumSize();
+        xdg_toplevel_set_min_size(toplevel, limit(least.width(), drawn.width()),
+                                  limit(least.height(), drawn.height()));
+        xdg_toplevel_set_max_size(toplevel, limit(most.width(), drawn.width()),
+                                  limit(most.height(), drawn.height()));
+    }
+
     Shell(wl_display* display, wl_event_queue* queue, gtk_shell1* shell)
         : display_(display), queue_(queue), shell_(shell)
     {
@@ -118,36 +146,21 @@ public:
     }
 
 protected:
-    // The declaration must reach mutter once it has made the window its own
-    // and before the window's first picture maps it, since mutter places a
-    // window when it maps it. Qt makes the window while it shows the dialog,
-    // and tells the dialog it is shown only afterwards: the declaration goes
-    // then. On a loaded machine mutter still placed some dialogs as ordinary
-    // windows after that alone, so it goes once more at the first expose,
-    // which answers mutter's first configure and comes before the first
-    // picture; that made it rarer, not impossible.
+    // The size limits and the declaration must reach mutter once Qt has
+    // made the window's xdg_toplevel and before the window's first picture
+    // maps it, since mutter places a window when it maps it; sent earlier,
+    // on a surface with no window yet, mutter drops the declaration. Qt
+    // makes the window while it shows the dialog, and tells the dialog it
+    // is shown only afterwards, before it paints: they go then.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ShowToParent) {
-            QWindow* window = static_cast<QWidget*>(watched)->windowHandle();
-            if (window && window != watchedWindow_) {
-                window->installEventFilter(this);
-                watchedWindow_ = window;
-            }
-            exposeAwaited_ = true;
-            shown_(window);
-        } else if (event->type() == QEvent::Expose && exposeAwaited_
-                   && watched == watchedWindow_) {
-            exposeAwaited_ = false;
-            shown_(watchedWindow_);
-        }
+        if (event->type() == QEvent::ShowToParent)
+            shown_(static_cast<QWidget*>(watched)->windowHandle());
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void(QWindow*)> shown_;
-    QWindow* watchedWindow_ = nullptr;
-    bool exposeAwaited_ = false;
 };
 
 } // namespace
