@@ -57,7 +57,7 @@ Title titleOnSurface()
     const QFont font = msSansSerif(Unit1Layout::FontHeight);
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("Kreslivo");
-    const QPoint at(int(SurfaceTools::TitleLeft), 0);
+    const QPoint at(400, 0);
     const int advance = metrics.horizontalAdvance(text);
     const QRect area = QRect(at, QSize(advance, metrics.height()))
         | metrics.boundingRect(text).translated(at + QPoint(0, metrics.ascent()));
