@@ -3,6 +3,7 @@
 
 #include "ByteChoices.h"
 #include "HeapInUse.h"
+#include "RecordedChoices.h"
 #include "WindowEvent.h"
 #include "WindowSession.h"
 
@@ -26,8 +27,11 @@ constexpr std::size_t CachedBlocks = 16 * 1024;
 // A play keeps nothing but what Qt keeps for the next window (font engines,
 // glyphs, styles), and the first play of an input has made all that the same
 // events need again. Qt's own tables still grow now and then, a step at a
-// time as the process goes on, so a replay may end with a little more; one
-// that keeps something every time ends with more after the next replay too.
+// time as the process goes on, so a replay may end with a little more, and
+// now and then the next one too; one that keeps something every time ends
+// with more after every replay.
+constexpr int ReplaysThatMustGrow = 4;
+
 std::size_t growthOfAnotherPlay(const std::uint8_t* data, std::size_t size, std::string& broken)
 {
     const std::size_t before = heapInUse();
@@ -38,16 +42,17 @@ std::size_t growthOfAnotherPlay(const std::uint8_t* data, std::size_t size, std:
 
 } // namespace
 
-std::string warmUp()
+WarmUp warmUp()
 {
     constexpr int Events = 3000;
     NumberedRun run(0);
+    RecordedChoices choices(run);
     {
-        WindowSession session(run);
+        WindowSession session(choices);
         for (int i = 0; i < Events; ++i) {
-            if (const std::string broken = session.apply(nextEvent(run, session.desk()));
+            if (const std::string broken = session.apply(nextEvent(choices, session.desk()));
                 !broken.empty())
-                return "warming up, event #" + std::to_string(i) + ": " + broken;
+                return {"warming up, event #" + std::to_string(i) + ": " + broken, choices.bytes()};
         }
     }
     // A line edit's context menu, which that run does not open, takes its
@@ -86,12 +91,13 @@ std::string playInput(const std::uint8_t* data, std::size_t size)
 std::string replayForGrowth(const std::uint8_t* data, std::size_t size)
 {
     std::string broken;
-    if (growthOfAnotherPlay(data, size, broken) == 0 || !broken.empty())
-        return broken;
-    const std::size_t growth = growthOfAnotherPlay(data, size, broken);
-    if (!broken.empty() || growth == 0)
-        return broken;
-    return "each replay of the same " + std::to_string(size)
-        + " bytes of events leaves more allocated, " + std::to_string(growth)
-        + " bytes the last time";
+    std::size_t growth = 0;
+    for (int replay = 0; replay < ReplaysThatMustGrow; ++replay) {
+        growth = growthOfAnotherPlay(data, size, broken);
+        if (growth == 0 || !broken.empty())
+            return broken;
+    }
+    return "each of " + std::to_string(ReplaysThatMustGrow) + " replays of the same "
+        + std::to_string(size) + " bytes of events leaves more allocated, "
+        + std::to_string(growth) + " bytes the last time";
 }

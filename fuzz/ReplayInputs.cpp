@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::signal(SIGALRM, reportHang);
-    if (const std::string broken = warmUp(); !broken.empty()) {
-        std::printf("%s\n", broken.c_str());
+    if (const WarmUp warm = warmUp(); !warm.broken.empty()) {
+        std::printf("%s\n", warm.broken.c_str());
         return 1;
     }
     int failed = 0;

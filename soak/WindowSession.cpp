@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
@@ -49,17 +50,27 @@ QRect boxOn(const QSize& raster, Coord left, Coord top, Coord right, Coord botto
 }
 
 // "Kreslivo" at (400, 0) in the surface's font: its character cells and
-// whatever of its letters reaches beyond them. The line tool goes on from
-// where the text ends.
+// whatever of its letters reaches beyond them, and how it looks there, black
+// on white. The line tool goes on from where the text ends.
 Title titleOnSurface()
 {
-    const QFontMetrics metrics(msSansSerif(Unit1Layout::FontHeight));
+    const QFont font = msSansSerif(Unit1Layout::FontHeight);
+    const QFontMetrics metrics(font);
     const QString text = QStringLiteral("Kreslivo");
-    const QPoint at(int(SurfaceTools::TitleLeft), 0);
+    const QPoint at(400, 0);
     const int advance = metrics.horizontalAdvance(text);
-    return {QRect(at, QSize(advance, metrics.height()))
-                | metrics.boundingRect(text).translated(at + QPoint(0, metrics.ascent())),
-            at + QPoint(advance, 0)};
+    const QRect area = QRect(at, QSize(advance, metrics.height()))
+        | metrics.boundingRect(text).translated(at + QPoint(0, metrics.ascent()));
+    QImage picture(area.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setBackground(Qt::white);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.drawText(QPointF(at.x() - area.left(), at.y() - area.top() + metrics.ascent()), text);
+    painter.end();
+    return {area, at + QPoint(advance, 0), picture};
 }
 
 QRect areaOf(const QWidget* widget, const QWidget* window)
@@ -130,6 +141,12 @@ void WindowSession::settle()
 
 std::string WindowSession::apply(const WindowEvent& event)
 {
+    if (!startChecked_) {
+        startChecked_ = true;
+        allowed_.clear();
+        if (std::string broken = checkTitle(0); !broken.empty())
+            return "at start-up, " + broken;
+    }
     receipts_.clear();
     random_->ranges.clear();
     dialogConfirmed_ = false;
@@ -310,6 +327,8 @@ std::string WindowSession::followReceipts()
     allowed_.clear();
     QRect watched;
     int paintings = 0;
+    // Where what paints after the last wipe begins in `allowed_`.
+    std::optional<std::size_t> titleOverBy;
     std::optional<QPoint> mark;
     QRgb markColor = 0;
     const auto paint = [&](const Paint& p, std::optional<QPoint> startsAt) {
@@ -373,6 +392,7 @@ std::string WindowSession::followReceipts()
                                    size),
                   std::nullopt);
             paint(Paint::anything(title_.area), std::nullopt);
+            titleOverBy = allowed_.size();
             penX_ = title_.end.x();
             penY_ = title_.end.y();
             ++counts_.wipes;
@@ -380,11 +400,39 @@ std::string WindowSession::followReceipts()
         }
     }
     std::string broken = raster_.verify(allowed_, watched);
+    if (broken.empty() && titleOverBy)
+        broken = checkTitle(*titleOverBy);
     if (broken.empty() && paintings == 1 && mark && image.rect().contains(*mark)
         && image.pixel(*mark) != markColor)
         broken = "nothing painted at (" + std::to_string(mark->x()) + ", "
             + std::to_string(mark->y()) + "), where the tool starts its mark";
     return broken;
+}
+
+// The title's pixels are as the title paints them, or as what painted after
+// it, from `allowed_[paintedOverBy]` on, may leave them.
+std::string WindowSession::checkTitle(std::size_t paintedOverBy)
+{
+    const QImage& image = form_->Image1->Canvas().image();
+    const std::vector<Paint> over(allowed_.begin() + std::ptrdiff_t(paintedOverBy), allowed_.end());
+    for (int y = 0; y < title_.picture.height(); ++y) {
+        for (int x = 0; x < title_.picture.width(); ++x) {
+            const QRgb title = title_.picture.pixel(x, y);
+            const QPoint at = title_.area.topLeft() + QPoint(x, y);
+            if (qAlpha(title) != 255 || !image.rect().contains(at))
+                continue;
+            const QRgb shown = image.pixel(at) | 0xFF000000;
+            if (shown != title && std::none_of(over.begin(), over.end(), [&](const Paint& p) {
+                    return p.allows(at.x(), at.y(), shown);
+                }))
+                return "the title's pixel (" + std::to_string(at.x()) + ", "
+                    + std::to_string(at.y()) + ") is "
+                    + QString::number(shown & 0xFFFFFF, 16).rightJustified(6, u'0').toStdString()
+                    + ", not " + QString::number(title & 0xFFFFFF, 16).rightJustified(6, u'0').toStdString()
+                    + " as \"Kreslivo\" shows there";
+        }
+    }
+    return {};
 }
 
 // A tick sets the thickness and then the colour to what the random source

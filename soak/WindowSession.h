@@ -7,6 +7,7 @@
 #include "WindowEvent.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QWidget>
 #include <array>
@@ -17,10 +18,12 @@
 class TForm1;
 struct FakeRandom;
 
-// The title on the surface: where its text may paint, and where it ends.
+// The title on the surface: where its text may paint, where it ends, and
+// the pixels it must leave there, opaque where it paints them.
 struct Title {
     QRect area;
     QPoint end;
+    QImage picture;
 };
 
 // The program's main window, shown offscreen, taking window events as the
@@ -28,8 +31,8 @@ struct Title {
 // whatever the user does: the pen is down only while a button pressed on the
 // surface is held, pixels change only where and in the colours the tool
 // draws, the box shows the pen's thickness, the pen changes only by a tick
-// or a confirmed colour, the timer runs unless "Ne" is checked, and a chosen
-// tool stays chosen.
+// or a confirmed colour, the timer runs unless "Ne" is checked, a chosen
+// tool stays chosen, and after start-up and every wipe the title shows.
 class WindowSession final : public QObject {
 public:
     // Ticks, the colour dialog's answers and the random pens draw from
@@ -67,6 +70,7 @@ private:
     void settle();
     void receive(Receipt::Kind kind, const QPointF& at = {}, Qt::MouseButtons buttons = {});
     std::string followReceipts();
+    std::string checkTitle(std::size_t paintedOverBy);
     std::string checkPen(const WindowEvent& event);
     std::string checkControls();
 
@@ -84,6 +88,7 @@ private:
     // line tool goes on from; the pen the canvas holds (black and one pixel
     // wide at first); the pen's thickness and colour (10 and black from
     // start-up), and the random values the last tick was given.
+    bool startChecked_ = false;
     bool stroke_ = false;
     Coord penX_, penY_;
     QRgb canvasColor_;

@@ -63,11 +63,11 @@ struct FakeTimer final : PeriodicTimer {
 };
 
 // Hands out the queued values, each brought into the range asked for, and 0
-// once none is left; remembers the ranges asked for and what it handed out.
+// once none is left; remembers the ranges asked for. A long run clears them
+// as it reads them, or they would grow with every tick.
 struct FakeRandom final : RandomSource {
     std::deque<std::uint32_t> values;
     std::vector<int> ranges;
-    std::vector<int> handedOut;
     int randomizations = 0;
     void Randomize() override { ++randomizations; }
     int Random(int n) override
@@ -78,7 +78,6 @@ struct FakeRandom final : RandomSource {
             value = static_cast<int>(values.front() % static_cast<std::uint32_t>(n));
             values.pop_front();
         }
-        handedOut.push_back(value);
         return value;
     }
 };
