@@ -28,7 +28,7 @@ constexpr long WholeRasterEvery = 256;
 constexpr int EventsShown = 24;
 // By then Qt has made most of what it makes on first use (the colour dialog,
 // glyphs, the devices); from then on its caches grow in ever fewer steps,
-// about a megabyte in the next ten million events. A picture of the surface
+// by 0.8 to 1.4 MB in the next ten million events. A picture of the surface
 // kept at each wipe, one every few hundred events, would add 1.3 MB each: the
 // heap is looked at with every whole comparison, so such a leak fails within
 // a few thousand events of settling.
