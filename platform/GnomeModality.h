@@ -10,9 +10,9 @@ class QDialog;
 // modal dialog; GTK programs say so through GNOME's gtk_shell1 extension.
 // Where the Wayland compositor offers that extension, this says it for a
 // dialog each time the dialog is shown, after the dialog's size limits as
-// mutter reads them (see GnomeModality.cpp). The extension is bound once, by the
-// dialog's owner, when the window is made: a round trip on Qt's connection
-// that no showing of the dialog then waits for.
+// mutter reads them (see GnomeModality.cpp). The extension is bound once,
+// by the dialog's owner, when the window is made: a round trip on Qt's
+// connection that no showing of the dialog then waits for.
 class GnomeModality {
 public:
     GnomeModality();

@@ -344,10 +344,18 @@ bool KWinDesktop::input(const QStringList& commands)
         return fail("cannot write to the input client");
     QElapsedTimer waited;
     waited.start();
+    // The client answers once a round trip after the events has come back:
+    // KWin has handled them by then.
     while (!input_.canReadLine()) {
-        if (input_.state() == QProcess::NotRunning || waited.elapsed() > 10000)
-            return fail("the input client did not answer: "
-                        + QString::fromLocal8Bit(input_.readAllStandardError()));
+        if (input_.state() == QProcess::NotRunning || waited.elapsed() > 10000) {
+            const QString first = commands.value(0);
+            return fail(QStringLiteral("KWin did not confirm %1 event(s) from \"%2\" on in %3 "
+                                       "ms; the input client said: %4")
+                            .arg(commands.size())
+                            .arg(first)
+                            .arg(waited.elapsed())
+                            .arg(QString::fromLocal8Bit(input_.readAllStandardError())));
+        }
         input_.waitForReadyRead(100);
     }
     input_.readLine();

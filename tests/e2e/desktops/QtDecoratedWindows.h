@@ -34,8 +34,9 @@ inline QRect clientOf(const QRect& frame)
 QPoint titleBarPoint(const QRect& frame, Desktop::TitleBarAction action);
 
 // The main window found in a picture, and the drawing surface it was found
-// by and its frame, in the picture's pixels; `origin` is where the layout's logical
-// pixels start on a doubled screen, which may put a window at an odd pixel.
+// by and its frame, in the picture's pixels; `origin` is where the layout's
+// logical pixels start on a doubled screen, which may put a window at an
+// odd pixel.
 struct MainWindowInPicture {
     DesktopWindow window;
     QRect surface, frame;
