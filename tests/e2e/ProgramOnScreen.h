@@ -105,7 +105,8 @@ inline QString consoleOutput(QProcess& process)
 // wrong.
 inline QString faultInEnding(QProcess& process)
 {
-    if (!process.waitForFinished(10000))
+    // An event loop run since the close may have seen the end already.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000))
         return QStringLiteral("the program did not end after its window closed");
     const QString written = consoleOutput(process);
     if (!written.isEmpty())

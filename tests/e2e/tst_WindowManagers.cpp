@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The program under a real window manager, the one named in
 // KRESLIVO_WINDOW_MANAGER (tests/e2e/with-window-manager starts it in the
-// test's own X server): where its frame first lands, whether the manager's
-// maximise, fullscreen, restore and moves are kept, whether it draws and
-// shows its colour dialog as a dialog, and how it ends when the manager
-// closes it. One program runs through the whole table, in order.
+// test's own X server): what the managers alone decide. Where its frame
+// first lands and with what gravity, whether the manager's maximise,
+// fullscreen, restore and moves are kept, a stroke across a desktop switch,
+// and whether the colour dialog is told as transient and modal. What every
+// desktop shares, strokes and a quiet close among it, is in tst_Scenarios.
+// One program runs through the whole table, in order.
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
@@ -33,17 +35,16 @@ class WindowManagers : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void frameLandsWhereDesigned();
-    void strokeIsDrawn();
     void penIsLiftedByADesktopSwitch();
     void colourDialogIsTransientAndModal();
     void managersStateIsKeptThenRestored_data();
     void managersStateIsKeptThenRestored();
     void moveIsKept_data();
     void moveIsKept();
-    void closedByTheManagerEndsQuietly();
 
 private:
     xcb_window_t window() const { return program_.windowId().toUInt(); }
@@ -86,6 +87,11 @@ void WindowManagers::initTestCase()
     QVERIFY2(x_.isOpen(), "cannot connect to the X server");
     program_.process().setProcessChannelMode(QProcess::SeparateChannels);
     STEP(program_.start(QProcessEnvironment::systemEnvironment()));
+}
+
+void WindowManagers::cleanupTestCase()
+{
+    program_.stop();
 }
 
 void WindowManagers::cleanup()
@@ -199,30 +205,6 @@ void WindowManagers::frameLandsWhereDesigned()
     QCOMPARE(gravity(), quint32(XCB_GRAVITY_NORTH_WEST));
 }
 
-// With the random pen off, a line along a path shows on the surface where
-// the manager put it.
-void WindowManagers::strokeIsDrawn()
-{
-    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
-    STEP(clickClient(indicator.center()));
-    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
-    const QList<QPoint> path = {{60, 80}, {300, 120}, {420, 300}};
-    QList<QPoint> onScreen;
-    for (QPoint p : path)
-        onScreen << screenOfClient(SurfaceInClient.topLeft() + p);
-    STEP(dragSlowly(onScreen));
-    const QRect surface = SurfaceInClient.translated(x_.clientRect(window()).topLeft());
-    // The last segment runs 120 right and 180 down: two and three back from
-    // its end is on it, wherever a one-pixel pen goes.
-    const QPoint nearTheEnd = onScreen.last() - QPoint(2, 3);
-    QImage shot;
-    const bool ended
-        = waitFor([&](const QImage& s) { return ink::isDrawnAt(s, nearTheEnd); }, &shot);
-    const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
-    QVERIFY2(ended, qPrintable("the stroke's end never showed; " + problem));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
-
 // openbox's Ctrl+Alt+Right switches to the next desktop in the middle of a
 // stroke, and the release happens there; back on the window's desktop,
 // moving the bare pointer over the surface draws nothing, and a new stroke
@@ -243,9 +225,9 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
     STEP(program_.xdo({"key", "ctrl+alt+Left"}));
     QTRY_VERIFY2_WITH_TIMEOUT(isShown(), "the window was never shown again", 5000);
 
-    // Right of the earlier test's stroke, which ends at x = 420, and above
-    // where openbox shows the desktop's name for a moment, in the middle of
-    // the screen; the new stroke left of both.
+    // Right of where the held stroke went, and above where openbox shows
+    // the desktop's name for a moment, in the middle of the screen; the new
+    // stroke left of both.
     const QRect untouched(480, 140, 340, 180);
     for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)})
         STEP(program_.xdo(moveArgs(screenOfSurface(p))));
@@ -396,17 +378,6 @@ void WindowManagers::moveIsKept()
         qPrintable(whereTheFrameIs()));
     STEP(moveFrameTo(DesignedFrame.topLeft()));
     QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
-}
-
-// The manager's close button (WM_DELETE_WINDOW) ends the program with 0
-// and nothing written to its console all through the run.
-void WindowManagers::closedByTheManagerEndsQuietly()
-{
-    QProcess close;
-    close.start("wmctrl", {"-i", "-c", program_.windowId().trimmed()});
-    QVERIFY(close.waitForFinished(5000) && close.exitCode() == 0);
-    const QString fault = faultInEnding(program_.process());
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(WindowManagers)

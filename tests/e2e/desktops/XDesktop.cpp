@@ -26,7 +26,12 @@ XDesktop::~XDesktop()
 
 QString XDesktop::name() const
 {
-    return manager_ == QLatin1String("none") ? QStringLiteral("x") : manager_;
+    if (manager_ == QLatin1String("none"))
+        return QStringLiteral("x");
+    // "mutter" is GNOME's own Wayland desktop.
+    if (manager_ == QLatin1String("mutter"))
+        return QStringLiteral("mutter_x11");
+    return manager_;
 }
 
 // The server and its manager run already; a scale is the program's own.
@@ -133,10 +138,15 @@ bool XDesktop::press(int button)
     return true;
 }
 
+// A manager may act on a release on one of its buttons only if the pointer
+// is still there when it asks the server where the pointer is (xfwm4 does):
+// the release is given time before a move takes the pointer away.
 bool XDesktop::release(int button)
 {
     XTestFakeButtonEvent(display_, unsigned(button), False, CurrentTime);
-    return sync();
+    sync();
+    QTest::qWait(50);
+    return true;
 }
 
 // The moves go out together and the server takes them in order: one round
@@ -192,22 +202,85 @@ bool XDesktop::close(const DesktopWindow& window)
     return true;
 }
 
-// Openbox's own theme: a title bar 20 pixels high, the close button's middle
-// 11 pixels in from the frame's right edge, the maximise button's 27.
+namespace {
+
+// Where each manager's default theme puts its buttons, measured from its
+// screenshots: the buttons' middles this far left of the frame's right edge,
+// and this far below its top. metacity's and mutter's default layout has
+// no maximise button (0).
+struct TitleBarButtons {
+    const char* manager;
+    int closeFromRight;
+    int maximiseFromRight;
+    int fromTop;
+};
+constexpr TitleBarButtons TitleBars[] = {
+    {"openbox", 11, 27, 10},  {"xfwm4", 15, 39, 16}, {"fluxbox", 10, 27, 10},
+    {"icewm", 17, 42, 15},    {"metacity", 23, 0, 22}, {"mutter", 18, 0, 18},
+    {"kwin_x11", 20, 55, 19},
+};
+
+const TitleBarButtons* titleBarOf(const QString& manager)
+{
+    for (const TitleBarButtons& bar : TitleBars)
+        if (manager == QLatin1String(bar.manager))
+            return &bar;
+    return nullptr;
+}
+
+} // namespace
+
 QPoint XDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const
 {
-    if (manager_ != QLatin1String("openbox"))
+    const TitleBarButtons* bar = titleBarOf(manager_);
+    if (!bar)
         return {};
-    const QRect frame = windows.main.frame;
-    const int rightEdge = frame.x() + frame.width();
+    const DesktopWindow& w = windows.main;
+    const int rightEdge = w.frame.x() + w.frame.width();
     switch (action) {
     case TitleBarAction::Move:
-        return {frame.center().x(), frame.top() + 10};
+        return {w.frame.center().x(), (w.frame.top() + w.client.top()) / 2};
     case TitleBarAction::Maximise:
-        return {rightEdge - 27, frame.top() + 10};
+        if (bar->maximiseFromRight == 0)
+            return {};
+        return {rightEdge - bar->maximiseFromRight, w.frame.top() + bar->fromTop};
     case TitleBarAction::Close:
-        return {rightEdge - 11, frame.top() + 10};
+        return {rightEdge - bar->closeFromRight, w.frame.top() + bar->fromTop};
     }
+    return {};
+}
+
+QString XDesktop::whyNoTitleBarPoint(TitleBarAction action) const
+{
+    if (manager_ == QLatin1String("none"))
+        return QStringLiteral("with no window manager nothing draws a title bar");
+    if (action == TitleBarAction::Maximise)
+        return QStringLiteral("%1's default title bar has no maximise button").arg(manager_);
+    return {};
+}
+
+// Seen with xdotool: a click on the window activates it, and kwin_x11
+// gives it the keyboard although its dialog is transient for it and modal.
+QString XDesktop::blockedWindowMayKeepTheKeyboard() const
+{
+    if (manager_ == QLatin1String("kwin_x11"))
+        return QStringLiteral("kwin_x11 activates a clicked window and gives it the keyboard "
+                              "even while its modal dialog is open");
+    return {};
+}
+
+// fluxbox starts a move only once the pointer has gone this far; the first
+// step of a drag in ten (12 and 8 pixels) is lost.
+int XDesktop::titleBarDragThreshold() const
+{
+    return manager_ == QLatin1String("fluxbox") ? 20 : 0;
+}
+
+QString XDesktop::whyNotScaled() const
+{
+    if (manager_ == QLatin1String("fluxbox"))
+        return QStringLiteral("under fluxbox at scale 2 the program spins at full load and grows "
+                              "by gigabytes without ever painting its window: an open fault");
     return {};
 }
 

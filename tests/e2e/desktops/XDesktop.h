@@ -36,6 +36,10 @@ public:
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
+    QString whyNoTitleBarPoint(TitleBarAction action) const override;
+    QString blockedWindowMayKeepTheKeyboard() const override;
+    int titleBarDragThreshold() const override;
+    QString whyNotScaled() const override;
 
 private:
     bool xdotool(const QStringList& args, QString* output = nullptr);
