@@ -2,6 +2,8 @@
 #include "ProgramOnScreen.h"
 
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
+#include "desktops/RunTool.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -152,20 +154,10 @@ bool ProgramOnScreen::stop()
 
 bool ProgramOnScreen::xdo(const QStringList& args, QString* output)
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", args);
-    const bool finished = xdotool.waitForFinished(10000);
-    if (!finished) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-    }
+    const ToolRun run = runTool("xdotool", args);
     if (output)
-        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
-    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
-        return true;
-    return fail(QStringLiteral("xdotool %1 %2: %3")
-                    .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
-                         QString::fromUtf8(xdotool.readAllStandardError())));
+        *output = QString::fromUtf8(run.output);
+    return run.succeeded() || fail(run.failure());
 }
 
 bool ProgramOnScreen::click(QPoint screen, int button)
@@ -194,9 +186,7 @@ bool ProgramOnScreen::dragOnSurface(const QList<QPoint>& surfacePath)
 
 bool ProgramOnScreen::chooseTool(Tool tool)
 {
-    const int row = static_cast<int>(tool);
-    return click(screenOfClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6}, scale_));
+    return click(screenOfClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)), scale_));
 }
 
 bool ProgramOnScreen::chooseToolWithSteadyPen(Tool tool)
@@ -236,15 +226,10 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
 // reach the X server exits with 1 too, and says why.
 bool ProgramOnScreen::search(const QStringList& args, QStringList* found)
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", QStringList{"search"} + args);
-    if (!xdotool.waitForFinished(5000))
-        return fail(QStringLiteral("xdotool search %1: %2").arg(args.join(' '), xdotool.errorString()));
-    const QByteArray said = xdotool.readAllStandardError();
-    if (xdotool.exitStatus() != QProcess::NormalExit || !said.isEmpty())
-        return fail(QStringLiteral("xdotool search %1 failed: %2")
-                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
-    *found = QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const ToolRun run = runTool("xdotool", QStringList{"search"} + args, 5000);
+    if (!run.finished || !run.errors.isEmpty())
+        return fail(run.failure());
+    *found = QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
     return true;
 }
 
@@ -280,7 +265,7 @@ QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) cons
 {
     return options
         + QStringList{"--all", "--onlyvisible", "--pid", QString::number(process_.processId()),
-                      "--name", "^Select Color$"};
+                      "--name", QStringLiteral("^%1$").arg(Unit1Landmarks::ColourDialogTitle)};
 }
 
 bool ProgramOnScreen::waitForColourDialogFocus()

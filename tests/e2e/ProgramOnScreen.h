@@ -41,7 +41,6 @@ inline constexpr QRect RadioButton1 = rectOf(Unit1Layout::RadioButton1);
 inline constexpr QRect RadioButton2 = rectOf(Unit1Layout::RadioButton2);
 inline constexpr QRect Edit1 = rectOf(Unit1Layout::Edit1);
 inline constexpr int ListItemHeight = Unit1Layout::ListBox1ItemHeight;
-inline constexpr int ListFrame = 2;
 
 // The labels' large texts reach past their own rectangles.
 inline constexpr QRect Label1TextArea = rectOf(Unit1Layout::Label1).adjusted(-6, -6, 21, 2);

@@ -8,6 +8,7 @@
 #include "OtherClient.h"
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
 #include "XConnection.h"
 
 #include <QElapsedTimer>
@@ -85,8 +86,7 @@ void FocusMidStroke::init()
                  },
                  &shot),
              "\"Ne\" did not get checked");
-    STEP(program_.click(
-        screenOfClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + ListItemHeight / 2})));
+    STEP(program_.click(screenOfClient(Unit1Landmarks::listRowCentre(0))));
 }
 
 void FocusMidStroke::cleanup()

@@ -148,7 +148,7 @@ bool Scenarios::chooseColour(QRgb colour, bool confirm)
         || !desktop_->type(describe(colour)))
         return false;
     int shown = 0;
-    if (!holdsWithin(
+    if (!waitUntil(
             [&] {
                 // Found again each time: a desktop that reads windows off
                 // the screen may have caught the dialog before it settled.
@@ -450,7 +450,7 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
         DESKTOP_STEP(desktop_->click(*beside));
         DESKTOP_STEP(desktop_->park());
         // The desktop may hand the keyboard to the window for a moment.
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows() && windows().hasDialog
                          && windows().dialog.focused;
                  }),
@@ -508,7 +508,7 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
         }
         DESKTOP_STEP(desktop_->release());
         DESKTOP_STEP(desktop_->park());
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows()
                          && (windows().main.client.topLeft() - before.topLeft() - by)
                                 .manhattanLength()
@@ -520,7 +520,7 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
     } else {
         DESKTOP_STEP(desktop_->click(point));
         DESKTOP_STEP(desktop_->park());
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows()
                          && windows().main.client.width() > before.width() + 100
                          && windows().main.client.height() > before.height() + 100;

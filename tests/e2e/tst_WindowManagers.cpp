@@ -10,7 +10,9 @@
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
 #include "XConnection.h"
+#include "desktops/RunTool.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -122,22 +124,19 @@ QImage WindowManagers::surfaceOnScreen()
 
 bool WindowManagers::isShown()
 {
-    QProcess search; // fails when it finds nothing
-    search.start("xdotool", {"search", "--onlyvisible", "--pid",
-                             QString::number(program_.process().processId()), "--name",
-                             QStringLiteral("^%1$").arg(Unit1Layout::Caption)});
-    return search.waitForFinished(5000) && search.exitCode() == 0;
+    // A search that finds nothing ends with 1.
+    return runTool("xdotool", {"search", "--onlyvisible", "--pid",
+                               QString::number(program_.process().processId()), "--name",
+                               QStringLiteral("^%1$").arg(Unit1Layout::Caption)},
+                   5000)
+        .succeeded();
 }
 
 bool WindowManagers::wmctrl(const QStringList& args)
 {
-    QProcess run;
-    run.start("wmctrl", QStringList {"-i", "-r", program_.windowId().trimmed()} + args);
-    if (run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit
-        && run.exitCode() == 0)
-        return true;
-    return program_.fail(QStringLiteral("wmctrl %1 failed: %2")
-                             .arg(args.join(' '), QString::fromUtf8(run.readAllStandardError())));
+    const ToolRun run
+        = runTool("wmctrl", QStringList{"-i", "-r", program_.windowId().trimmed()} + args, 5000);
+    return run.succeeded() || program_.fail(run.failure());
 }
 
 bool WindowManagers::moveFrameTo(QPoint topLeft)
@@ -215,7 +214,7 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
         QSKIP("the desktop is switched with openbox's own keys");
     const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
     STEP(clickClient(indicator.center()));
-    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
+    STEP(clickClient(Unit1Landmarks::listRowCentre(0)));
 
     STEP(program_.xdo(moveArgs(screenOfSurface({100, 100})) << "mousedown" << "1"
                       << moveArgs(screenOfSurface({200, 100}))));
@@ -249,7 +248,8 @@ void WindowManagers::colourDialogIsTransientAndModal()
     QString found;
     STEP(program_.xdo(
         {"search", "--all", "--onlyvisible", "--pid",
-            QString::number(program_.process().processId()), "--name", "^Select Color$"},
+            QString::number(program_.process().processId()), "--name",
+            QStringLiteral("^%1$").arg(Unit1Landmarks::ColourDialogTitle)},
         &found));
     const xcb_window_t dialog = found.simplified().section(' ', 0, 0).toUInt();
     const auto closeDialog = qScopeGuard([&] {

@@ -2,21 +2,11 @@
 #include "ProgramOnDesktop.h"
 
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
+#include "WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-
-bool holdsWithin(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 bool ProgramOnDesktop::start(int scale)
 {
@@ -32,7 +22,7 @@ bool ProgramOnDesktop::start(int scale)
     process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});
     if (!process_.waitForStarted())
         return fail(process_.errorString());
-    if (!holdsWithin([&] { return findWindows() || process_.state() != QProcess::Running; },
+    if (!waitUntil([&] { return findWindows() || process_.state() != QProcess::Running; },
                      10000)
         || process_.state() != QProcess::Running)
         return fail("the window never showed: " + desktop_.failure() + "\n"
@@ -105,9 +95,7 @@ bool ProgramOnDesktop::dragOnSurface(const QList<QPoint>& path)
 
 bool ProgramOnDesktop::chooseTool(Tool tool)
 {
-    const int row = static_cast<int>(tool);
-    return clickClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+    return clickClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)));
 }
 
 bool ProgramOnDesktop::setRandomMode(bool on)
@@ -138,7 +126,7 @@ bool ProgramOnDesktop::openColourDialog()
 {
     if (!clickClient(Button1.center()))
         return false;
-    if (holdsWithin([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
+    if (waitUntil([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
         return true;
     return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"
                                    : "the colour dialog never showed");
@@ -146,7 +134,7 @@ bool ProgramOnDesktop::openColourDialog()
 
 bool ProgramOnDesktop::waitUntilColourDialogCloses(const QString& closedBy)
 {
-    if (holdsWithin([&] { return findWindows() && !windows_.hasDialog; }))
+    if (waitUntil([&] { return findWindows() && !windows_.hasDialog; }))
         return true;
     return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
 }

@@ -9,6 +9,7 @@
 
 #include "Desktop.h"
 #include "ProgramOnScreen.h"
+#include "WaitUntil.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +79,3 @@ private:
     ProgramWindows windows_;
     int scale_ = 1;
 };
-
-// Polls `condition` for `timeoutMs`; true once it holds.
-bool holdsWithin(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "XDesktop.h"
 
+#include "RunTool.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
-namespace {
-
-// The colour dialog's title in the C locale the program runs in.
-const QString ColourDialogTitle = QStringLiteral("Select Color");
-
-} // namespace
 
 XDesktop::XDesktop(const QString& manager) : manager_(manager) {}
 
@@ -107,7 +101,7 @@ bool XDesktop::findWindows(qint64 pid, ProgramWindows* windows)
         if (title == QLatin1String(Unit1Layout::Caption)) {
             windows->main = seen;
             mainFound = true;
-        } else if (title == ColourDialogTitle) {
+        } else if (title == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             windows->dialog = seen;
             windows->hasDialog = true;
         }
@@ -284,17 +278,14 @@ QString XDesktop::whyNotScaled() const
     return {};
 }
 
+// A search that finds nothing ends with 1 and says nothing; any other
+// failure says why.
 bool XDesktop::xdotool(const QStringList& args, QString* output)
 {
-    QProcess process;
-    process.start("xdotool", args);
-    if (!process.waitForFinished(5000))
-        return fail(QStringLiteral("xdotool %1: %2").arg(args.join(' '), process.errorString()));
-    const QByteArray said = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit || !said.isEmpty())
-        return fail(QStringLiteral("xdotool %1 failed: %2")
-                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
+    const ToolRun run = runTool("xdotool", args, 5000);
+    if (!run.finished || !run.errors.isEmpty())
+        return fail(run.failure());
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput());
+        *output = QString::fromUtf8(run.output);
     return true;
 }
