@@ -10,9 +10,10 @@
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
-#include "Unit1Landmarks.h"
 #include "XConnection.h"
+#include "desktops/ProgramOnDesktop.h"
 #include "desktops/RunTool.h"
+#include "desktops/XDesktop.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@
 namespace {
 
 using ink::describe;
+
+constexpr QSize Screen{1280, 1024};
 
 // The outer frame, decorations included, that the window is designed with.
 constexpr QRect DesignedFrame = Unit1Layout::OuterFrame;
@@ -49,14 +52,8 @@ private slots:
     void moveIsKept();
 
 private:
-    xcb_window_t window() const { return program_.windowId().toUInt(); }
-    QPoint screenOfClient(QPoint client);
-    bool clickClient(QPoint client);
-    QPoint screenOfSurface(QPoint surface);
-    QImage surfaceOnScreen();
-    // Whether the main window is on the screen now, found by its title: under
-    // openbox two visible windows carry the program's process id.
-    bool isShown();
+    xcb_window_t window() const { return window_; }
+    QImage surfaceOnScreen() { return program_.surfaceOf(program_.clientShot()); }
     bool wmctrl(const QStringList& args);
     // As a script does it. The size is given as it is: fluxbox reads "keep
     // the size" (-1) as the frame's height, and grows any window by its
@@ -64,7 +61,7 @@ private:
     bool moveFrameTo(QPoint topLeft);
     // A manager that takes focus on a click may hold the pointer for a
     // moment and merge what moves come meanwhile: each move gets its time.
-    bool dragSlowly(const QList<QPoint>& screenPath);
+    bool dragSlowly(const QList<QPoint>& path);
     // True if `holds` stays true for KeptForMs.
     bool staysFor(const std::function<bool()>& holds);
     bool frameIsDesigned() { return x_.outerFrame(window()) == DesignedFrame; }
@@ -76,19 +73,25 @@ private:
 
     QString manager_;
     XConnection x_;
-    ProgramOnScreen program_;
+    XDesktop desktop_{qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER")};
+    ProgramOnDesktop program_{desktop_};
+    xcb_window_t window_ = XCB_NONE;
 };
 
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
 void WindowManagers::initTestCase()
 {
     manager_ = qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER");
     QVERIFY2(!manager_.isEmpty(), "run me through tests/e2e/with-window-manager");
-    const QString missing = missingPrerequisite(QSize(1280, 1024));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
     QVERIFY2(x_.isOpen(), "cannot connect to the X server");
-    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
-    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
+    DESKTOP_STEP(desktop_.start(Screen));
+    DESKTOP_STEP(program_.start());
+    window_ = desktop_.windowId(program_.windows().main);
+    QVERIFY2(window_ != XCB_NONE, "the program's window has no X window");
 }
 
 void WindowManagers::cleanupTestCase()
@@ -100,43 +103,16 @@ void WindowManagers::cleanup()
 {
     if (QTest::currentTestFailed()) {
         const QString name = failurePicture(manager_);
-        grab().save(name);
+        desktop_.grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s; %s", qPrintable(name), qPrintable(whereTheFrameIs()));
     }
-}
-
-QPoint WindowManagers::screenOfClient(QPoint client)
-{
-    return x_.clientRect(window()).topLeft() + client;
-}
-
-bool WindowManagers::clickClient(QPoint client) { return program_.click(screenOfClient(client)); }
-
-QPoint WindowManagers::screenOfSurface(QPoint surface)
-{
-    return screenOfClient(SurfaceInClient.topLeft() + surface);
-}
-
-QImage WindowManagers::surfaceOnScreen()
-{
-    return grab().copy(SurfaceInClient.translated(x_.clientRect(window()).topLeft()));
-}
-
-bool WindowManagers::isShown()
-{
-    // A search that finds nothing ends with 1.
-    return runTool("xdotool", {"search", "--onlyvisible", "--pid",
-                               QString::number(program_.process().processId()), "--name",
-                               QStringLiteral("^%1$").arg(Unit1Layout::Caption)},
-                   5000)
-        .succeeded();
 }
 
 bool WindowManagers::wmctrl(const QStringList& args)
 {
     const ToolRun run
-        = runTool("wmctrl", QStringList{"-i", "-r", program_.windowId().trimmed()} + args, 5000);
-    return run.succeeded() || program_.fail(run.failure());
+        = runTool("wmctrl", QStringList{"-i", "-r", QString::number(window())} + args, 5000);
+    return run.succeeded() || desktop_.fail(run.failure());
 }
 
 bool WindowManagers::moveFrameTo(QPoint topLeft)
@@ -150,18 +126,17 @@ bool WindowManagers::moveFrameTo(QPoint topLeft)
             .arg(client.height())});
 }
 
-bool WindowManagers::dragSlowly(const QList<QPoint>& screenPath)
+bool WindowManagers::dragSlowly(const QList<QPoint>& path)
 {
-    QStringList args = moveArgs(screenPath.first()) << "mousedown"
-                                                    << "1";
-    for (QPoint p : screenPath.mid(1))
-        args << "sleep"
-             << "0.05" << moveArgs(p);
-    args << "sleep"
-         << "0.05"
-         << "mouseup"
-         << "1";
-    return program_.xdo(args);
+    if (!desktop_.moveTo(path.first()) || !desktop_.press())
+        return false;
+    for (QPoint p : path.mid(1)) {
+        QTest::qWait(50);
+        if (!desktop_.moveTo(p))
+            return false;
+    }
+    QTest::qWait(50);
+    return desktop_.release() && desktop_.park();
 }
 
 bool WindowManagers::staysFor(const std::function<bool()>& holds)
@@ -212,28 +187,31 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
 {
     if (manager_ != "openbox")
         QSKIP("the desktop is switched with openbox's own keys");
-    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
-    STEP(clickClient(indicator.center()));
-    STEP(clickClient(Unit1Landmarks::listRowCentre(0)));
+    DESKTOP_STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_.findWindows());
 
-    STEP(program_.xdo(moveArgs(screenOfSurface({100, 100})) << "mousedown" << "1"
-                      << moveArgs(screenOfSurface({200, 100}))));
-    STEP(program_.xdo({"key", "ctrl+alt+Right"}));
-    QTRY_VERIFY2_WITH_TIMEOUT(!isShown(), "the window was never hidden", 5000);
-    STEP(program_.xdo({"mouseup", "1"}));
-    STEP(program_.xdo({"key", "ctrl+alt+Left"}));
-    QTRY_VERIFY2_WITH_TIMEOUT(isShown(), "the window was never shown again", 5000);
+    DESKTOP_STEP(desktop_.moveTo(program_.onSurface({100, 100})) && desktop_.press()
+                 && desktop_.moveTo(program_.onSurface({200, 100})));
+    DESKTOP_STEP(desktop_.key("ctrl+alt+Right"));
+    // Found only while it is shown.
+    QVERIFY2(waitUntil([&] { return !program_.findWindows(); }), "the window was never hidden");
+    DESKTOP_STEP(desktop_.release());
+    DESKTOP_STEP(desktop_.key("ctrl+alt+Left"));
+    QVERIFY2(waitUntil([&] { return program_.findWindows(); }),
+             "the window was never shown again");
 
     // Right of where the held stroke went, and above where openbox shows
     // the desktop's name for a moment, in the middle of the screen; the new
     // stroke left of both.
     const QRect untouched(480, 140, 340, 180);
-    for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)})
-        STEP(program_.xdo(moveArgs(screenOfSurface(p))));
+    for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)}) {
+        DESKTOP_STEP(desktop_.moveTo(program_.onSurface(p)));
+        QTest::qWait(50);
+    }
     const QPoint markerFrom(60, 250), markerTo(200, 250);
-    STEP(dragSlowly({screenOfSurface(markerFrom), screenOfSurface(markerTo)}));
-    QTRY_VERIFY2_WITH_TIMEOUT(ink::isDrawnAt(surfaceOnScreen(), {130, 250}),
-                              "the stroke after the switch was never drawn", 5000);
+    DESKTOP_STEP(dragSlowly({program_.onSurface(markerFrom), program_.onSurface(markerTo)}));
+    QVERIFY2(waitUntil([&] { return ink::isDrawnAt(surfaceOnScreen(), {130, 250}); }),
+             "the stroke after the switch was never drawn");
     const QRect drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
     QVERIFY2(drawn.isEmpty(),
              qPrintable(QStringLiteral("the bare pointer drew at %1").arg(describe(drawn))));
@@ -243,17 +221,12 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
 // and places it over the window.
 void WindowManagers::colourDialogIsTransientAndModal()
 {
-    STEP(clickClient(Button1.center()));
-    STEP(program_.waitForColourDialogFocus());
-    QString found;
-    STEP(program_.xdo(
-        {"search", "--all", "--onlyvisible", "--pid",
-            QString::number(program_.process().processId()), "--name",
-            QStringLiteral("^%1$").arg(Unit1Landmarks::ColourDialogTitle)},
-        &found));
-    const xcb_window_t dialog = found.simplified().section(' ', 0, 0).toUInt();
+    DESKTOP_STEP(program_.setRandomMode(false));
+    DESKTOP_STEP(program_.openColourDialog());
+    const xcb_window_t dialog = desktop_.windowId(program_.windows().dialog);
+    QVERIFY2(dialog != XCB_NONE, "the colour dialog has no X window");
     const auto closeDialog = qScopeGuard([&] {
-        program_.xdo({"windowfocus", "--sync", QString::number(dialog), "key", "Escape"});
+        desktop_.key("Escape");
         program_.waitUntilColourDialogCloses("Escape");
     });
     const QByteArray owner = x_.property(dialog, "WM_TRANSIENT_FOR");
@@ -313,10 +286,10 @@ void WindowManagers::managersStateIsKeptThenRestored()
         return client.contains(workArea() - x_.frameExtents(window()));
     };
     QVERIFY(frameIsDesigned());
-    STEP(wmctrl({"-b", "add," + wmctrlStates}));
+    DESKTOP_STEP(wmctrl({"-b", "add," + wmctrlStates}));
     QTRY_VERIFY2_WITH_TIMEOUT(hasStates(states) && grown(), qPrintable(whereTheFrameIs()), 5000);
     QVERIFY2(staysFor([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
-    STEP(wmctrl({"-b", "remove," + wmctrlStates}));
+    DESKTOP_STEP(wmctrl({"-b", "remove," + wmctrlStates}));
     QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
     const auto restored = [&] {
         const QByteArrayList now = x_.states(window());
@@ -358,9 +331,9 @@ void WindowManagers::moveIsKept()
         QList<QPoint> path;
         for (int step = 0; step <= 10; ++step)
             path << grip + (to - DesignedFrame.topLeft()) * step / 10;
-        STEP(dragSlowly(path));
+        DESKTOP_STEP(dragSlowly(path));
     } else {
-        STEP(moveFrameTo(to));
+        DESKTOP_STEP(moveFrameTo(to));
     }
     // A manager may start moving only once the pointer has gone some way
     // (fluxbox loses the first of the drag's ten steps, 16 pixels): where
@@ -376,7 +349,7 @@ void WindowManagers::moveIsKept()
     const QRect arrivedAt = x_.outerFrame(window());
     QVERIFY2(staysFor([&] { return x_.outerFrame(window()) == arrivedAt; }),
         qPrintable(whereTheFrameIs()));
-    STEP(moveFrameTo(DesignedFrame.topLeft()));
+    DESKTOP_STEP(moveFrameTo(DesignedFrame.topLeft()));
     QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
 }
 

@@ -186,10 +186,15 @@ QImage XDesktop::grab(const QRect& area)
     return shot;
 }
 
+xcb_window_t XDesktop::windowId(const DesktopWindow& window) const
+{
+    return found_.key(window.client, XCB_NONE);
+}
+
 // What a manager's close button sends; with no manager, nothing else would.
 bool XDesktop::close(const DesktopWindow& window)
 {
-    const xcb_window_t id = found_.key(window.client, XCB_NONE);
+    const xcb_window_t id = windowId(window);
     if (id == XCB_NONE)
         return fail("no such window to close");
     x_.askToClose(id);
