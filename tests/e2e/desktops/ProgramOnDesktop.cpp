@@ -10,6 +10,11 @@
 
 bool ProgramOnDesktop::start(int scale)
 {
+    return launch(scale) && waitUntilSettled() && desktop_.park() && waitUntilPainted();
+}
+
+bool ProgramOnDesktop::launch(int scale)
+{
     scale_ = scale;
     configHome_ = std::make_unique<QTemporaryDir>();
     if (!configHome_->isValid())
@@ -27,7 +32,7 @@ bool ProgramOnDesktop::start(int scale)
         || process_.state() != QProcess::Running)
         return fail("the window never showed: " + desktop_.failure() + "\n"
                     + consoleOutput(process_) + "\nthe desktop said:\n" + desktop_.log());
-    return waitUntilSettled() && desktop_.park() && waitUntilPainted();
+    return true;
 }
 
 void ProgramOnDesktop::stop()

@@ -26,6 +26,9 @@ public:
     // configuration folder, and waits until its window has settled and is
     // painted whole.
     bool start(int scale = 1);
+    // Only starts it and waits until its window shows, wherever and however
+    // it does.
+    bool launch(int scale = 1);
     void stop();
 
     QProcess& process() { return process_; }
