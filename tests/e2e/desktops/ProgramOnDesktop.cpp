@@ -22,6 +22,7 @@ bool ProgramOnDesktop::launch(int scale)
     QProcessEnvironment env = desktop_.clientEnvironment();
     env.insert("XDG_CONFIG_HOME", configHome_->path());
     env.insert("LC_ALL", "C.UTF-8");
+    env.insert(extra_);
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(qEnvironmentVariable("KRESLIVO_BINARY"), {});

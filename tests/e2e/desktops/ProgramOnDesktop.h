@@ -31,6 +31,10 @@ public:
     bool launch(int scale = 1);
     void stop();
 
+    // For the starts that follow: a setting the program runs with beside
+    // the desktop's own.
+    void setEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
+
     QProcess& process() { return process_; }
     int scale() const { return scale_; }
     const ProgramWindows& windows() const { return windows_; }
@@ -79,6 +83,7 @@ private:
     Desktop& desktop_;
     QProcess process_;
     std::unique_ptr<QTemporaryDir> configHome_;
+    QProcessEnvironment extra_;
     ProgramWindows windows_;
     int scale_ = 1;
 };
