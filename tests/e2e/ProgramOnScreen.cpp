@@ -26,11 +26,6 @@ QString missingPrerequisite(QSize screenNeeded)
     return {};
 }
 
-QRect scaled(const QRect& r, int scale)
-{
-    return QRect(r.topLeft() * scale, r.size() * scale);
-}
-
 QPoint screenOfClient(QPoint client, int scale)
 {
     return (ClientOrigin + client) * scale;
@@ -51,17 +46,6 @@ QImage surfaceOf(const QImage& screen, int scale)
     return screen.copy(scaled(SurfaceInClient.translated(ClientOrigin), scale));
 }
 
-QList<QPoint> aroundSurface(int scale)
-{
-    const QRect surface = scaled(SurfaceInClient, scale);
-    QList<QPoint> around;
-    for (int x = 0; x < surface.width(); x += 8)
-        around << QPoint(x, surface.top() - 1) << QPoint(x, surface.bottom() + 1);
-    for (int y = surface.top(); y <= surface.bottom(); y += 8)
-        around << QPoint(surface.right() + 1, y);
-    return around;
-}
-
 QStringList moveArgs(QPoint screen)
 {
     return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
@@ -71,16 +55,6 @@ QImage grab()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
-}
-
-QString failurePicture(const QString& prefix)
-{
-    QString name = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(),
-                                               QString::fromUtf8(QTest::currentDataTag()));
-    if (!prefix.isEmpty())
-        name.prepend(prefix + '-');
-    return QDir::current().filePath(
-        name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_").append(".png"));
 }
 
 bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, int timeoutMs)
@@ -95,19 +69,6 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, 
             return false;
         QTest::qWait(30);
     }
-}
-
-bool settledShot(const std::function<QImage()>& take, QImage* shot)
-{
-    QImage previous = take();
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(100);
-        *shot = take();
-        if (!shot->isNull() && *shot == previous)
-            return true;
-        previous = *shot;
-    }
-    return false;
 }
 
 QString ProgramOnScreen::configHome()

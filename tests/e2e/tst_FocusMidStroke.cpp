@@ -6,7 +6,6 @@
 // itself is the other program. Each row gets a fresh instance of the program.
 
 #include "OtherClient.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "desktops/ProgramOnDesktop.h"
 #include "desktops/XDesktop.h"

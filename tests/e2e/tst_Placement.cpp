@@ -6,7 +6,6 @@
 // entry in CMakeLists.txt, with the frame's expected top-left corner
 // (KRESLIVO_EXPECTED_FRAME: "x,y").
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "desktops/Desktops.h"
 #include "desktops/ProgramOnDesktop.h"

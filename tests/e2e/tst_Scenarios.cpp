@@ -7,7 +7,6 @@
 // names it. Each test function gets a fresh instance of the program.
 
 #include "OwnHome.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
 #include "desktops/Desktops.h"

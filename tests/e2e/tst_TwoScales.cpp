@@ -4,7 +4,6 @@
 // face drawn at twice the scale keeps its small glyphs while their spacing
 // doubles; there the window takes the scalable one.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "desktops/ProgramOnDesktop.h"
 #include "desktops/RunTool.h"

@@ -8,7 +8,6 @@
 // a fresh instance of the program.
 
 #include "OwnHome.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Landmarks.h"
 #include "Unit1Layout.h"

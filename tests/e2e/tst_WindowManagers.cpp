@@ -8,7 +8,6 @@
 // desktop shares, strokes and a quiet close among it, is in tst_Scenarios.
 // One program runs through the whole table, in order.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "XConnection.h"
 #include "desktops/ProgramOnDesktop.h"

@@ -8,7 +8,8 @@
 // false on failure and leave the reason in the desktop's failure().
 
 #include "Desktop.h"
-#include "ProgramOnScreen.h"
+#include "ProgramLayout.h"
+#include "ProgramRun.h"
 #include "WaitUntil.h"
 
 #include <QProcess>
