@@ -7,11 +7,6 @@ import json
 import os
 from typing import NamedTuple
 
-# Qt's frame around the list, inside its placement: the first item starts
-# this far below the list's top.
-LIST_FRAME = 2
-
-
 class Rect(NamedTuple):
     left: int
     top: int
@@ -44,6 +39,9 @@ class Layout:
         self.surface = self.controls["Image1"]
         self.tools = data["list_items"]
         self.item_height = data["list_item_height"]
+        # Qt's frame around the list: the first item starts this far below
+        # the list's top.
+        self.list_frame = data["list_frame"]
 
     def centre(self, control):
         return self.controls[control].centre
@@ -53,7 +51,7 @@ class Layout:
         left edge, where the item's text starts."""
         box = self.controls["ListBox1"]
         row = self.tools.index(tool)
-        return box.left + 20, box.top + LIST_FRAME + row * self.item_height + self.item_height // 2
+        return box.left + 20, box.top + self.list_frame + row * self.item_height + self.item_height // 2
 
     def on_surface(self, point):
         """A surface point in client coordinates."""

@@ -3,6 +3,7 @@
 // the Python scripts that drive the real window from outside: they take every
 // place and size from it rather than keeping copies of their own.
 
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 
 #include <QFile>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
                                  {"Edit1", placement(L::Edit1)}}},
         {"list_items", items},
         {"list_item_height", L::ListBox1ItemHeight},
+        {"list_frame", Unit1Landmarks::ListBox1Frame},
     };
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)

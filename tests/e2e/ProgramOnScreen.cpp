@@ -2,6 +2,8 @@
 #include "ProgramOnScreen.h"
 
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
+#include "desktops/RunTool.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,11 +26,6 @@ QString missingPrerequisite(QSize screenNeeded)
     return {};
 }
 
-QRect scaled(const QRect& r, int scale)
-{
-    return QRect(r.topLeft() * scale, r.size() * scale);
-}
-
 QPoint screenOfClient(QPoint client, int scale)
 {
     return (ClientOrigin + client) * scale;
@@ -49,17 +46,6 @@ QImage surfaceOf(const QImage& screen, int scale)
     return screen.copy(scaled(SurfaceInClient.translated(ClientOrigin), scale));
 }
 
-QList<QPoint> aroundSurface(int scale)
-{
-    const QRect surface = scaled(SurfaceInClient, scale);
-    QList<QPoint> around;
-    for (int x = 0; x < surface.width(); x += 8)
-        around << QPoint(x, surface.top() - 1) << QPoint(x, surface.bottom() + 1);
-    for (int y = surface.top(); y <= surface.bottom(); y += 8)
-        around << QPoint(surface.right() + 1, y);
-    return around;
-}
-
 QStringList moveArgs(QPoint screen)
 {
     return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
@@ -69,16 +55,6 @@ QImage grab()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
-}
-
-QString failurePicture(const QString& prefix)
-{
-    QString name = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(),
-                                               QString::fromUtf8(QTest::currentDataTag()));
-    if (!prefix.isEmpty())
-        name.prepend(prefix + '-');
-    return QDir::current().filePath(
-        name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_").append(".png"));
 }
 
 bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, int timeoutMs)
@@ -93,19 +69,6 @@ bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot, 
             return false;
         QTest::qWait(30);
     }
-}
-
-bool settledShot(const std::function<QImage()>& take, QImage* shot)
-{
-    QImage previous = take();
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(100);
-        *shot = take();
-        if (!shot->isNull() && *shot == previous)
-            return true;
-        previous = *shot;
-    }
-    return false;
 }
 
 QString ProgramOnScreen::configHome()
@@ -152,20 +115,10 @@ bool ProgramOnScreen::stop()
 
 bool ProgramOnScreen::xdo(const QStringList& args, QString* output)
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", args);
-    const bool finished = xdotool.waitForFinished(10000);
-    if (!finished) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-    }
+    const ToolRun run = runTool("xdotool", args);
     if (output)
-        *output = QString::fromUtf8(xdotool.readAllStandardOutput());
-    if (finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
-        return true;
-    return fail(QStringLiteral("xdotool %1 %2: %3")
-                    .arg(args.mid(0, 8).join(' '), finished ? "failed" : "timed out",
-                         QString::fromUtf8(xdotool.readAllStandardError())));
+        *output = QString::fromUtf8(run.output);
+    return run.succeeded() || fail(run.failure());
 }
 
 bool ProgramOnScreen::click(QPoint screen, int button)
@@ -194,9 +147,7 @@ bool ProgramOnScreen::dragOnSurface(const QList<QPoint>& surfacePath)
 
 bool ProgramOnScreen::chooseTool(Tool tool)
 {
-    const int row = static_cast<int>(tool);
-    return click(screenOfClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6}, scale_));
+    return click(screenOfClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)), scale_));
 }
 
 bool ProgramOnScreen::chooseToolWithSteadyPen(Tool tool)
@@ -236,15 +187,10 @@ QImage ProgramOnScreen::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs) c
 // reach the X server exits with 1 too, and says why.
 bool ProgramOnScreen::search(const QStringList& args, QStringList* found)
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", QStringList{"search"} + args);
-    if (!xdotool.waitForFinished(5000))
-        return fail(QStringLiteral("xdotool search %1: %2").arg(args.join(' '), xdotool.errorString()));
-    const QByteArray said = xdotool.readAllStandardError();
-    if (xdotool.exitStatus() != QProcess::NormalExit || !said.isEmpty())
-        return fail(QStringLiteral("xdotool search %1 failed: %2")
-                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
-    *found = QString::fromUtf8(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const ToolRun run = runTool("xdotool", QStringList{"search"} + args, 5000);
+    if (!run.finished || !run.errors.isEmpty())
+        return fail(run.failure());
+    *found = QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
     return true;
 }
 
@@ -280,7 +226,7 @@ QStringList ProgramOnScreen::colourDialogSearch(const QStringList& options) cons
 {
     return options
         + QStringList{"--all", "--onlyvisible", "--pid", QString::number(process_.processId()),
-                      "--name", "^Select Color$"};
+                      "--name", QStringLiteral("^%1$").arg(Unit1Landmarks::ColourDialogTitle)};
 }
 
 bool ProgramOnScreen::waitForColourDialogFocus()

@@ -4,8 +4,8 @@
 // The real program in the test's X server, which has no window manager:
 // driven with xdotool and read back from screenshots of the whole screen.
 
-#include "SurfaceTools.h"
-#include "Unit1Layout.h"
+#include "desktops/ProgramLayout.h"
+#include "desktops/ProgramRun.h"
 
 #include <QImage>
 #include <QList>
@@ -19,119 +19,27 @@
 #include <functional>
 #include <memory>
 
-constexpr QRect rectOf(const Unit1Layout::Placement& control)
-{
-    return {control.Left, control.Top, control.Width, control.Height};
-}
-
-// With no window manager the window keeps the place it gives itself. All of
-// these are at scale 1 and grow with the scale factor.
+// With no window manager the window keeps the place it gives itself, at
+// scale 1.
 inline constexpr QPoint ClientOrigin = Unit1Layout::OuterFrame.topLeft();
-inline constexpr QSize ClientSize = Unit1Layout::OuterFrame.size();
-inline constexpr QRect SurfaceInClient = rectOf(Unit1Layout::Image1);
-// Bare background of the window, near its bottom-right corner.
-inline constexpr QPoint BackgroundInClient{ClientSize.width() - 5, ClientSize.height() - 5};
-// On the surface; the size is the title's in the window's font.
-inline constexpr QRect TitleArea{int(SurfaceTools::TitleLeft), 0, 41, 14};
-
-inline constexpr QRect Button1 = rectOf(Unit1Layout::Button1);
-inline constexpr QRect Button2 = rectOf(Unit1Layout::Button2);
-inline constexpr QRect ListBox1 = rectOf(Unit1Layout::ListBox1);
-inline constexpr QRect RadioButton1 = rectOf(Unit1Layout::RadioButton1);
-inline constexpr QRect RadioButton2 = rectOf(Unit1Layout::RadioButton2);
-inline constexpr QRect Edit1 = rectOf(Unit1Layout::Edit1);
-inline constexpr int ListItemHeight = Unit1Layout::ListBox1ItemHeight;
-inline constexpr int ListFrame = 2;
-
-// The labels' large texts reach past their own rectangles.
-inline constexpr QRect Label1TextArea = rectOf(Unit1Layout::Label1).adjusted(-6, -6, 21, 2);
-inline constexpr QRect Label2TextArea = rectOf(Unit1Layout::Label2).adjusted(-20, -6, 4, 4);
-
-// Rectangles of the client that hold one text each and nothing else dark,
-// at scale 1. The radio buttons' round indicators are left out.
-struct TextArea {
-    const char* name;
-    QRect rect;
-};
-inline const TextArea TextAreas[] = {
-    {"Změnit barvu", Button1.adjusted(3, 3, -3, -3)},
-    {"Smazat plátno", Button2.adjusted(3, 3, -3, -3)},
-    {"list items", ListBox1.adjusted(3, 3, -3, -3)},
-    {"Ano", RadioButton1.adjusted(20, 0, 0, 0)},
-    {"Ne", RadioButton2.adjusted(20, 0, 0, 0)},
-    {"Náhodně?", Label1TextArea},
-    {"tlouštka:", Label2TextArea},
-    {"title", TitleArea.translated(SurfaceInClient.topLeft())},
-};
-
-// In the order of the list's rows.
-enum class Tool { Line, Squares, Ellipses };
-
-// The pen reaches at most this far from the middle of a line: half of the
-// widest pen (9) and a pixel and a half of rounding.
-inline constexpr double LineReach = 6;
 
 // What the tests need and lack: the program named in KRESLIVO_BINARY, an X
 // display, a screen of at least `screenNeeded`. Empty when all is there.
 QString missingPrerequisite(QSize screenNeeded);
-
-QRect scaled(const QRect& r, int scale);
 
 QPoint screenOfClient(QPoint client, int scale = 1);
 QPoint screenOfSurface(QPoint surface, int scale = 1);
 QImage clientOf(const QImage& screen, int scale = 1);
 QImage surfaceOf(const QImage& screen, int scale = 1);
 
-// Client points just past the surface's top, bottom and right edges, every
-// 8 pixels along them: where the window's background begins.
-QList<QPoint> aroundSurface(int scale = 1);
-
 QStringList moveArgs(QPoint screen);
 
-// What the program has written to its console, for a failure to show; empty
-// when it wrote nothing.
-inline QString consoleOutput(QProcess& process)
-{
-    const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
-    if (out.isEmpty() && err.isEmpty())
-        return {};
-    return QStringLiteral("the program wrote\n--- stdout:\n%1--- stderr:\n%2")
-        .arg(QString::fromLocal8Bit(out), QString::fromLocal8Bit(err));
-}
-
-// Waits for the program to end after its window was closed: empty when it
-// wrote nothing to its console and exited normally with 0, else what went
-// wrong.
-inline QString faultInEnding(QProcess& process)
-{
-    if (!process.waitForFinished(10000))
-        return QStringLiteral("the program did not end after its window closed");
-    const QString written = consoleOutput(process);
-    if (!written.isEmpty())
-        return written;
-    if (process.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("the program crashed");
-    if (process.exitCode() != 0)
-        return QStringLiteral("the program ended with %1").arg(process.exitCode());
-    return {};
-}
-
 QImage grab();
-
-// Where a failed test function keeps its picture: the working folder, named
-// after `prefix`, the function and its data row.
-QString failurePicture(const QString& prefix = {});
 
 // Polls the screen until `condition` holds; `shot` is the last screenshot
 // either way, so that a failing check can still look at it.
 bool waitFor(const std::function<bool(const QImage&)>& condition, QImage* shot,
              int timeoutMs = 3000);
-
-// Takes a shot with `take` every 100 ms until two in a row are equal, for
-// 3 s at most: false if the picture was still changing then, or could not
-// be taken. `shot` is the last one either way.
-bool settledShot(const std::function<QImage()>& take, QImage* shot);
 
 // Driving steps return false on failure and leave the reason in failure(),
 // for the test to report.

@@ -6,6 +6,7 @@
 
 #include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -328,7 +329,7 @@ void EndToEnd::autoSizedLabelShowsWholeText()
 void EndToEnd::listItemsSitInTheirRows()
 {
     const QImage client = clientOf(grab());
-    const int firstRow = ListBox1.top() + ListFrame;
+    const int firstRow = ListBox1.top() + Unit1Landmarks::ListBox1Frame;
     for (int k = 0; k < 3; ++k) {
         const QRect row(ListBox1.left() + 3, firstRow + k * ListItemHeight, 100, ListItemHeight);
         const QRect text = ink::inkBox(client, row, ink::isTextInk);
@@ -376,10 +377,6 @@ using Steps = QList<QStringList>;
 // A point in the list's blank part, below its three items.
 constexpr QPoint BesideTheItems{ListBox1.left() + 40, ListBox1.bottom() - 15};
 
-QPoint listRowPoint(int row)
-{
-    return {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6};
-}
 
 QStringList clickArgs(QPoint client, const QString& modifier = {})
 {
@@ -403,7 +400,7 @@ int highlightedRow(const QImage& client)
 {
     int highlighted = -1;
     for (int row = 0; row < 3; ++row) {
-        const QPoint beyondText = listRowPoint(row) + QPoint(100, 0);
+        const QPoint beyondText = Unit1Landmarks::listRowCentre(row) + QPoint(100, 0);
         if (qGray(ink::rgbAt(client, beyondText)) < 180)
             highlighted = highlighted == -1 ? row : -2;
     }
@@ -423,8 +420,8 @@ void EndToEnd::listKeepsItsTool_data()
     QTest::newRow("Ctrl+Space") << true << Steps{keyArgs("ctrl+space")} << 0;
     QTest::newRow("drag from ctverce over cara to beside the items")
         << true
-        << Steps{moveArgs(screenOfClient(listRowPoint(1))) << "mousedown" << "1"
-                 << moveArgs(screenOfClient(listRowPoint(0)))
+        << Steps{moveArgs(screenOfClient(Unit1Landmarks::listRowCentre(1))) << "mousedown" << "1"
+                 << moveArgs(screenOfClient(Unit1Landmarks::listRowCentre(0)))
                  << moveArgs(screenOfClient(BesideTheItems)) << "mouseup" << "1"}
         << 0;
     QTest::newRow("Down, End, Home, Up")

@@ -6,11 +6,10 @@
 // itself is the other program. Each row gets a fresh instance of the program.
 
 #include "OtherClient.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
-#include "XConnection.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/XDesktop.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -18,6 +17,8 @@ namespace {
 using ink::describe;
 
 enum class Interruption { FocusElsewhere, NewWindow, KeyboardGrab };
+
+constexpr QSize Screen{1280, 1024};
 
 // Far from the program's window, in every manager's placement.
 constexpr QRect OtherWindowArea{1120, 880, 100, 100};
@@ -36,27 +37,28 @@ private slots:
     void strokeGoesOnThroughAnotherClientsFocus();
 
 private:
-    QPoint screenOfClient(QPoint client);
-    QPoint screenOfSurface(QPoint surface) { return screenOfClient(SurfaceInClient.topLeft() + surface); }
-    QImage surfaceOnScreen();
-    bool moveTo(QPoint surface);
+    bool moveTo(QPoint surface) { return desktop_.moveTo(program_.onSurface(surface)); }
     bool waitUntilDrawnAt(const QList<QPoint>& surfacePoints, const QString& what);
     bool interrupt(Interruption interruption, int ms);
     bool waitForFocusOn(xcb_window_t window);
 
-    QString manager_;
-    XConnection x_;
+    QString manager_ = qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER");
     OtherClient other_;
     xcb_window_t otherWindow_ = XCB_NONE;
-    ProgramOnScreen program_;
+    XDesktop desktop_{manager_.isEmpty() ? QStringLiteral("none") : manager_};
+    ProgramOnDesktop program_{desktop_};
+    xcb_window_t window_ = XCB_NONE;
 };
+
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
 void FocusMidStroke::initTestCase()
 {
-    manager_ = qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER");
-    const QString missing = missingPrerequisite(QSize(1280, 1024));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
-    QVERIFY2(x_.isOpen() && other_.isOpen(), "cannot connect to the X server");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    QVERIFY2(other_.isOpen(), "cannot connect to the X server");
+    DESKTOP_STEP(desktop_.start(Screen));
     // Mapped before the program starts, so that a manager's giving it the
     // focus on mapping is over before any row.
     otherWindow_ = other_.mapWindow(OtherWindowArea);
@@ -67,95 +69,65 @@ void FocusMidStroke::initTestCase()
 // holding the keyboard focus.
 void FocusMidStroke::init()
 {
-    STEP(program_.xdo(moveArgs({1270, 1010})));
-    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
+    DESKTOP_STEP(desktop_.park());
+    DESKTOP_STEP(program_.start());
+    window_ = desktop_.windowId(program_.windows().main);
     // With no manager the keyboard follows the pointer until a program sets
     // the focus, as a manager does.
     if (manager_.isEmpty())
-        other_.focus(program_.windowId().toUInt());
-    STEP(waitForFocusOn(program_.windowId().toUInt()));
-    const QRect ne = RadioButton2;
-    STEP(program_.click(screenOfClient({ne.left() + 8, ne.center().y()})));
-    QImage shot;
-    QVERIFY2(waitFor(
-                 [&](const QImage& s) {
-                     return !ink::inkBox(s, QRect(screenOfClient(ne.topLeft()), QSize(16, ne.height())),
-                                         ink::isTextInk)
-                                 .isEmpty();
-                 },
-                 &shot),
-             "\"Ne\" did not get checked");
-    STEP(program_.click(
-        screenOfClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + ListItemHeight / 2})));
+        other_.focus(window_);
+    DESKTOP_STEP(waitForFocusOn(window_));
+    DESKTOP_STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 }
 
 void FocusMidStroke::cleanup()
 {
     if (QTest::currentTestFailed()) {
         const QString name = failurePicture(manager_);
-        grab().save(name);
+        desktop_.grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s", qPrintable(name));
     }
-    program_.xdo({"mouseup", "1"});
+    desktop_.release();
     program_.stop();
 }
 
-QPoint FocusMidStroke::screenOfClient(QPoint client)
-{
-    return x_.clientRect(program_.windowId().toUInt()).topLeft() + client;
-}
-
-QImage FocusMidStroke::surfaceOnScreen()
-{
-    return grab().copy(SurfaceInClient.translated(screenOfClient({0, 0})));
-}
-
-bool FocusMidStroke::moveTo(QPoint surface) { return program_.xdo(moveArgs(screenOfSurface(surface))); }
-
 bool FocusMidStroke::waitUntilDrawnAt(const QList<QPoint>& surfacePoints, const QString& what)
 {
-    const QPoint origin = screenOfSurface({0, 0});
     QImage shot;
-    if (waitFor(
+    if (program_.waitFor(
             [&](const QImage& s) {
-                return std::all_of(surfacePoints.begin(), surfacePoints.end(), [&](QPoint p) {
-                    return ink::isDrawnAt(s, origin + p);
-                });
+                const QImage surface = program_.surfaceOf(s);
+                return std::all_of(surfacePoints.begin(), surfacePoints.end(),
+                                   [&](QPoint p) { return ink::isDrawnAt(surface, p); });
             },
             &shot))
         return true;
-    return program_.fail(what);
+    return desktop_.fail(what);
 }
 
 bool FocusMidStroke::waitForFocusOn(xcb_window_t window)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (other_.focused() != window) {
-        if (waited.elapsed() > 5000)
-            return program_.fail(QStringLiteral("the focus never went to window 0x%1 (it is on 0x%2)")
-                                     .arg(window, 0, 16)
-                                     .arg(other_.focused(), 0, 16));
-        QTest::qWait(20);
-    }
-    return true;
+    if (waitUntil([&] { return other_.focused() == window; }))
+        return true;
+    return desktop_.fail(QStringLiteral("the focus never went to window 0x%1 (it is on 0x%2)")
+                             .arg(window, 0, 16)
+                             .arg(other_.focused(), 0, 16));
 }
 
 // Each takes the keyboard from the program for `ms` or longer; the program
 // learns of it, as of any loss of focus, a moment after it happens.
 bool FocusMidStroke::interrupt(Interruption interruption, int ms)
 {
-    const xcb_window_t program = program_.windowId().toUInt();
     switch (interruption) {
     case Interruption::FocusElsewhere:
         other_.focus(otherWindow_);
         QTest::qWait(ms);
-        other_.focus(program);
-        return waitForFocusOn(program);
+        other_.focus(window_);
+        return waitForFocusOn(window_);
     case Interruption::NewWindow: {
         const xcb_window_t window = other_.mapWindow(OtherWindowArea.translated(-120, 0));
         if (!window)
-            return program_.fail("the new window did not map");
+            return desktop_.fail("the new window did not map");
         if (!waitForFocusOn(window))
             return false;
         QTest::qWait(ms);
@@ -163,7 +135,7 @@ bool FocusMidStroke::interrupt(Interruption interruption, int ms)
     }
     case Interruption::KeyboardGrab:
         if (!other_.grabKeyboard())
-            return program_.fail("the other client could not grab the keyboard");
+            return desktop_.fail("the other client could not grab the keyboard");
         QTest::qWait(ms);
         other_.ungrabKeyboard();
         return true;
@@ -191,26 +163,24 @@ void FocusMidStroke::strokeGoesOnThroughAnotherClientsFocus()
         QSKIP("with no window manager a new window does not take the focus");
 
     const QList<QPoint> stroke = {{100, 100}, {200, 100}, {300, 100}, {400, 160}};
-    STEP(program_.xdo(moveArgs(screenOfSurface(stroke[0])) << "mousedown" << "1"
-                      << moveArgs(screenOfSurface(stroke[1]))));
-    STEP(waitUntilDrawnAt({{150, 100}}, "the stroke did not start"));
-    STEP(interrupt(interruption, ms));
-    STEP(moveTo(stroke[2]));
-    STEP(moveTo(stroke[3]));
-    STEP(waitUntilDrawnAt({{250, 100}, {350, 130}}, "the held moves after it drew nothing"));
+    DESKTOP_STEP(moveTo(stroke[0]) && desktop_.press() && moveTo(stroke[1]));
+    DESKTOP_STEP(waitUntilDrawnAt({{150, 100}}, "the stroke did not start"));
+    DESKTOP_STEP(interrupt(interruption, ms));
+    DESKTOP_STEP(moveTo(stroke[2]));
+    DESKTOP_STEP(moveTo(stroke[3]));
+    DESKTOP_STEP(waitUntilDrawnAt({{250, 100}, {350, 130}}, "the held moves after it drew nothing"));
 
-    STEP(program_.xdo({"mouseup", "1"}));
+    DESKTOP_STEP(desktop_.release());
     for (const QPoint bare : {QPoint(500, 250), QPoint(650, 300), QPoint(450, 320)})
-        STEP(moveTo(bare));
+        DESKTOP_STEP(moveTo(bare));
     const QPoint markerFrom(100, 350), markerTo(250, 350);
-    STEP(program_.xdo(moveArgs(screenOfSurface(markerFrom)) << "mousedown" << "1"
-                      << moveArgs(screenOfSurface(markerTo)) << "mouseup" << "1"));
-    STEP(waitUntilDrawnAt({(markerFrom + markerTo) / 2}, "the marker line never showed"));
+    DESKTOP_STEP(program_.dragOnSurface({markerFrom, markerTo}));
+    DESKTOP_STEP(waitUntilDrawnAt({(markerFrom + markerTo) / 2}, "the marker line never showed"));
     const QString problem = ink::lineProblem(
-        surfaceOnScreen(), stroke, LineReach,
+        program_.surfaceOf(program_.clientShot()), stroke, LineReach,
         {TitleArea, QRect(markerFrom, markerTo).adjusted(-8, -8, 8, 8)});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-QTEST_MAIN(FocusMidStroke)
+QTEST_GUILESS_MAIN(FocusMidStroke)
 #include "tst_FocusMidStroke.moc"

@@ -7,11 +7,16 @@
 // (KRESLIVO_EXPECTED_FRAME: "x,y") and its size where it is not the designed
 // one ("x,y,width,height").
 
-#include "ProgramOnScreen.h"
-#include "XConnection.h"
+#include "SurfaceInk.h"
+#include "desktops/Desktops.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/RunTool.h"
 
-#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
+
+#include <memory>
 
 class Placement : public QObject {
     Q_OBJECT
@@ -21,21 +26,27 @@ private slots:
     void frameOpensOnOneMonitor();
 
 private:
-    XConnection x_;
-    ProgramOnScreen program_;
+    std::unique_ptr<Desktop> desktop_;
+    std::unique_ptr<ProgramOnDesktop> program_;
 };
 
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_->failure()))
 
 void Placement::initTestCase()
 {
-    QVERIFY2(x_.isOpen(), "cannot connect to the X server");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    const QString name = qEnvironmentVariable("KRESLIVO_DESKTOP");
+    desktop_ = makeDesktop(name);
+    QVERIFY2(desktop_, qPrintable(QStringLiteral("no desktop named \"%1\"").arg(name)));
+    // The whole X screen, before the monitors divide it.
+    DESKTOP_STEP(desktop_->start(QGuiApplication::primaryScreen()->virtualSize()));
+    program_ = std::make_unique<ProgramOnDesktop>(*desktop_);
     for (const QString& monitor :
          qEnvironmentVariable("KRESLIVO_MONITORS").split('|', Qt::SkipEmptyParts)) {
-        QProcess xrandr;
-        xrandr.start("xrandr", QStringList{"--setmonitor"} + monitor.split(' '));
-        QVERIFY2(xrandr.waitForFinished(10000) && xrandr.exitCode() == 0,
-                 qPrintable("xrandr --setmonitor " + monitor + ": "
-                            + QString::fromUtf8(xrandr.readAllStandardError())));
+        const ToolRun run = runTool("xrandr", QStringList{"--setmonitor"} + monitor.split(' '));
+        QVERIFY2(run.succeeded(), qPrintable(run.failure()));
     }
 }
 
@@ -48,26 +59,15 @@ void Placement::frameOpensOnOneMonitor()
     const QSize size
         = corner.size() == 4 ? QSize(corner[2].toInt(), corner[3].toInt()) : ClientSize;
     const QRect expected(QPoint(corner[0].toInt(), corner[1].toInt()), size);
-    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
-    const xcb_window_t window = program_.windowId().toUInt();
-    QElapsedTimer waited;
-    waited.start();
-    QRect frame = x_.outerFrame(window);
-    while (frame != expected && waited.elapsed() < 5000) {
-        QTest::qWait(50);
-        frame = x_.outerFrame(window);
-    }
+    DESKTOP_STEP(program_->launch());
+    const auto frame = [&] {
+        return program_->findWindows() ? program_->windows().main.frame : QRect();
+    };
+    waitUntil([&] { return frame() == expected; });
     QTest::qWait(500);
-    frame = x_.outerFrame(window);
-    QVERIFY2(frame == expected,
-             qPrintable(QStringLiteral("the frame is %1,%2 %3x%4, not at %5,%6")
-                            .arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(expected.x())
-                            .arg(expected.y())));
-    program_.stop();
+    QVERIFY2(frame() == expected,
+             qPrintable(QStringLiteral("the frame is %1, not at %2")
+                            .arg(ink::describe(frame()), ink::describe(expected.topLeft()))));
 }
 
 QTEST_MAIN(Placement)

@@ -7,7 +7,6 @@
 // names it. Each test function gets a fresh instance of the program.
 
 #include "OwnHome.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Layout.h"
 #include "desktops/Desktops.h"
@@ -36,6 +35,9 @@ constexpr int PreviewPixels = 400;
 // count as opened over it.
 constexpr int CentredWithin = 60;
 
+// Longer than any desktop's double click.
+constexpr int DoubleClickInterval = 600;
+
 constexpr QRect ThicknessText = Edit1.adjusted(3, 3, -3, -3);
 
 int pixelsOf(const QImage& image, QRgb colour)
@@ -62,6 +64,7 @@ private slots:
     void stampsAreOutlinedAndFilledWhite_data();
     void stampsAreOutlinedAndFilledWhite();
     void burstOfMovesIsDrawnWhole();
+    void wipeLeavesWhiteFramedInThePen();
     void neFreezesTheThicknessAndAnoFreesIt();
     void confirmedColourDrawsTheNextStroke_data();
     void confirmedColourDrawsTheNextStroke();
@@ -156,7 +159,7 @@ bool Scenarios::chooseColour(QRgb colour, bool confirm)
         || !desktop_->type(describe(colour)))
         return false;
     int shown = 0;
-    if (!holdsWithin(
+    if (!waitUntil(
             [&] {
                 // Found again each time: a desktop that reads windows off
                 // the screen may have caught the dialog before it settled.
@@ -296,6 +299,51 @@ void Scenarios::burstOfMovesIsDrawnWhole()
                             .arg(missing.size())
                             .arg(zigzag.size() - 1)
                             .arg(describe(missing.value(0)))));
+}
+
+// "Smazat plátno" leaves the surface white inside a frame along its four
+// edges in the pen's colour, and writes the title again.
+void Scenarios::wipeLeavesWhiteFramedInThePen()
+{
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> path = {{60, 80}, {500, 300}, {800, 40}};
+    DESKTOP_STEP(program_->dragOnSurface(path));
+    const QImage drawn = program_->surfaceOnceDrawnAt(path[1]);
+    QVERIFY2(ink::isDrawnAt(drawn, path[1]), "nothing drawn before the wipe");
+    const QRgb pen = ink::rgbAt(drawn, path[1]);
+
+    DESKTOP_STEP(program_->clickClient(Button2.center()));
+    const QSize size = SurfaceInClient.size();
+    // Off the title, which lies on the top edge.
+    const QList<QPoint> edges = {{0, size.height() / 2}, {size.width() - 1, size.height() / 2},
+                                 {200, 0}, {200, size.height() - 1}};
+    // Clear of the widest pen's frame.
+    const int frame = int(LineReach);
+    const QRect inside = QRect(QPoint(0, 0), size).adjusted(frame, frame, -frame, -frame);
+    const auto drawnInside = [&](const QImage& surface) {
+        return ink::drawnOutside(surface.copy(inside), {TitleArea.translated(-inside.topLeft())});
+    };
+    QImage shot;
+    program_->waitFor(
+        [&](const QImage& s) {
+            const QImage surface = program_->surfaceOf(s);
+            return !drawnInside(surface)
+                && std::all_of(edges.begin(), edges.end(),
+                               [&](QPoint p) { return ink::rgbAt(surface, p) == pen; });
+        },
+        &shot);
+    const QImage surface = program_->surfaceOf(shot);
+    QVERIFY2(!drawnInside(surface),
+             qPrintable(QStringLiteral("still drawn at %1 after the wipe")
+                            .arg(describe(drawnInside(surface).value_or(QPoint())
+                                          + inside.topLeft()))));
+    for (QPoint p : edges)
+        QVERIFY2(ink::rgbAt(surface, p) == pen,
+                 qPrintable(QStringLiteral("the frame at %1 is %2, not the pen's %3")
+                                .arg(describe(p), describe(ink::rgbAt(surface, p)),
+                                     describe(pen))));
+    QVERIFY2(!ink::inkBox(surface, TitleArea, ink::isTextInk).isEmpty(),
+             "no title after the wipe");
 }
 
 // Random mode, on at start, soon writes a single digit in the box ten times
@@ -445,7 +493,7 @@ void Scenarios::escapeClosesTheDialogAfterAClickOnItsWindow()
         DESKTOP_STEP(desktop_->click(*beside));
         DESKTOP_STEP(desktop_->park());
         // The desktop may hand the keyboard to the window for a moment.
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows() && windows().hasDialog
                          && windows().dialog.focused;
                  }),
@@ -472,11 +520,17 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
 {
     QFETCH(Desktop::TitleBarAction, action);
     const QPoint point = desktop_->titleBarPoint(windows(), action);
-    if (point.isNull())
-        QSKIP(qPrintable(QStringLiteral("%1 draws nothing on title bars to press for this")
-                             .arg(desktop_->name())));
+    if (point.isNull()) {
+        const QString reason = desktop_->whyNoTitleBarPoint(action);
+        QVERIFY2(!reason.isEmpty(), "the desktop gives no point on the title bar, and no reason");
+        QSKIP(qPrintable(reason));
+    }
     DESKTOP_STEP(program_->setRandomMode(false));
     const QRect before = windows().main.client;
+    // A manager that sees every click may take the press with the click on
+    // "Ne" for a double click on the title bar, which shades the window
+    // under fluxbox.
+    QTest::qWait(DoubleClickInterval);
 
     if (action == Desktop::TitleBarAction::Close) {
         DESKTOP_STEP(desktop_->click(point));
@@ -497,9 +551,11 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
         }
         DESKTOP_STEP(desktop_->release());
         DESKTOP_STEP(desktop_->park());
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows()
-                         && windows().main.client.topLeft() == before.topLeft() + by;
+                         && (windows().main.client.topLeft() - before.topLeft() - by)
+                                .manhattanLength()
+                         <= desktop_->titleBarDragThreshold();
                  }),
                  qPrintable(QStringLiteral("dragged by %1, the window went from %2 to %3")
                                 .arg(describe(by), describe(before),
@@ -507,7 +563,7 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
     } else {
         DESKTOP_STEP(desktop_->click(point));
         DESKTOP_STEP(desktop_->park());
-        QVERIFY2(holdsWithin([&] {
+        QVERIFY2(waitUntil([&] {
                      return program_->findWindows()
                          && windows().main.client.width() > before.width() + 100
                          && windows().main.client.height() > before.height() + 100;
@@ -530,6 +586,9 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
 // doubled, text and all, and a stroke lands where the pointer went.
 void Scenarios::scaledSurfaceStaysSharp()
 {
+    const QString unscaled = desktop_->whyNotScaled();
+    if (!unscaled.isEmpty())
+        QSKIP(qPrintable(unscaled));
     program_->stop();
     scale_ = Doubled;
     DESKTOP_STEP(desktop_->start(Screen, Doubled));

@@ -4,17 +4,18 @@
 // face drawn at twice the scale keeps its small glyphs while their spacing
 // doubles; there the window takes the scalable one.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/RunTool.h"
+#include "desktops/XDesktop.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QtTest>
 
 using ink::describe;
 
 namespace {
 
+constexpr QSize Screen{2560, 1600};
 constexpr int Doubled = 2;
 // The right-hand monitor, doubled by QT_SCREEN_SCALE_FACTORS.
 constexpr QPoint OnTheRight{1400, 107};
@@ -31,65 +32,71 @@ private slots:
     void textsFollowTheWindowToTheDoubledMonitor();
 
 private:
-    QRect textWhere(QPoint clientOrigin, int scale);
+    // Where the button's text shows within its text area drawn at `scale`.
+    QRect textWhere(int scale);
+    bool xdotool(const QStringList& args);
 
-    ProgramOnScreen program_;
+    // The X server's pixels: each monitor scales the program by itself.
+    XDesktop desktop_{QStringLiteral("none")};
+    ProgramOnDesktop program_{desktop_};
 };
 
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
 void TwoScales::initTestCase()
 {
-    const QString missing = missingPrerequisite({2560, 1600});
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    DESKTOP_STEP(desktop_.start(Screen));
     for (const QStringList& monitor : {QStringList{"Left", "1280/338x1600/423+0+0", "screen"},
                                        QStringList{"Right", "1280/338x1600/423+1280+0", "none"}}) {
-        QProcess xrandr;
-        xrandr.start("xrandr", QStringList{"--setmonitor"} + monitor);
-        QVERIFY2(xrandr.waitForFinished(10000) && xrandr.exitCode() == 0,
-                 qPrintable(QString::fromUtf8(xrandr.readAllStandardError())));
+        const ToolRun run = runTool("xrandr", QStringList{"--setmonitor"} + monitor);
+        QVERIFY2(run.succeeded(), qPrintable(run.failure()));
     }
+    program_.setEnvironment("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
 }
 
 void TwoScales::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        QGuiApplication::screenAt(OnTheRight)->grabWindow(0).save("doubled-monitor.png");
+        desktop_.grab(QRect(QPoint(1280, 0), QSize(1280, 1600))).save("doubled-monitor.png");
         qInfo("the doubled monitor saved to doubled-monitor.png");
     }
     program_.stop();
 }
 
-// Where the button's text shows, on the screen, for the window's client at
-// `clientOrigin` drawn at `scale`.
-QRect TwoScales::textWhere(QPoint clientOrigin, int scale)
+QRect TwoScales::textWhere(int scale)
 {
-    // This process sees each monitor as a screen of its own.
-    QScreen* monitor = QGuiApplication::screenAt(clientOrigin);
-    if (!monitor)
+    if (!program_.findWindows())
         return {};
-    const QImage shown = monitor->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area(clientOrigin - monitor->geometry().topLeft() + ButtonText.topLeft() * scale,
-                     ButtonText.size() * scale);
-    return ink::inkBox(shown, area, ink::isTextInk).translated(-area.topLeft());
+    // The grown window reaches past the screen's right edge.
+    const QRect area = scaled(ButtonText, scale);
+    const QImage shown = desktop_.grab(area.translated(program_.windows().main.client.topLeft()));
+    return ink::inkBox(shown, shown.rect(), ink::isTextInk);
+}
+
+bool TwoScales::xdotool(const QStringList& args)
+{
+    const ToolRun run = runTool("xdotool", args);
+    return run.succeeded() || desktop_.fail(run.failure());
 }
 
 void TwoScales::textsFollowTheWindowToTheDoubledMonitor()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_SCREEN_SCALE_FACTORS", "Left=1;Right=2");
-    STEP(program_.start(env));
+    DESKTOP_STEP(program_.launch());
     QRect once;
-    QTRY_VERIFY2_WITH_TIMEOUT((once = textWhere(ClientOrigin, 1)).isValid(),
-                              "no text on the button at scale 1", 10000);
+    QVERIFY2(waitUntil([&] { return (once = textWhere(1)).isValid(); }, 10000),
+             "no text on the button at scale 1");
 
     // Qt keeps the window's size in the monitor's pixels; grown to twice
     // that, it shows the whole client again.
-    const QString window = program_.windowId().trimmed();
-    STEP(program_.xdo({"windowmove", "--sync", window, QString::number(OnTheRight.x()),
-                       QString::number(OnTheRight.y())}));
+    const QString window = QString::number(desktop_.windowId(program_.windows().main));
+    DESKTOP_STEP(xdotool({"windowmove", "--sync", window, QString::number(OnTheRight.x()),
+                          QString::number(OnTheRight.y())}));
     const QSize grown = ClientSize * Doubled;
-    STEP(program_.xdo({"windowsize", "--sync", window, QString::number(grown.width()),
-                       QString::number(grown.height())}));
+    DESKTOP_STEP(xdotool({"windowsize", "--sync", window, QString::number(grown.width()),
+                          QString::number(grown.height())}));
     const QRect expected(once.topLeft() * Doubled, once.size() * Doubled);
     const auto twiceAsLarge = [&](const QRect& twice) {
         const auto near = [](int shown, int wanted) {
@@ -98,12 +105,10 @@ void TwoScales::textsFollowTheWindowToTheDoubledMonitor()
         return near(twice.width(), expected.width()) && near(twice.height(), expected.height());
     };
     QRect twice;
-    QTRY_VERIFY2_WITH_TIMEOUT(twiceAsLarge(twice = textWhere(OnTheRight, Doubled)),
-                              qPrintable(QStringLiteral("on the doubled monitor the text covers "
-                                                        "%1, not about %2")
-                                             .arg(describe(twice), describe(expected))),
-                              10000);
+    QVERIFY2(waitUntil([&] { return twiceAsLarge(twice = textWhere(Doubled)); }, 10000),
+             qPrintable(QStringLiteral("on the doubled monitor the text covers %1, not about %2")
+                            .arg(describe(twice), describe(expected))));
 }
 
-QTEST_MAIN(TwoScales)
+QTEST_GUILESS_MAIN(TwoScales)
 #include "tst_TwoScales.moc"

@@ -8,8 +8,8 @@
 // a fresh instance of the program.
 
 #include "OwnHome.h"
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 #include "desktops/ProgramOnDesktop.h"
 #include "desktops/SwayDesktop.h"
@@ -22,9 +22,6 @@ using ink::describe;
 namespace {
 
 constexpr QSize Screen{1280, 1024};
-
-// The colour dialog's title, in the C locale the program runs in.
-const QString ColourDialog = QStringLiteral("Select Color");
 
 } // namespace
 
@@ -93,7 +90,7 @@ bool WaylandInput::findWindows(SwayWindow* dialog)
         if (w.title == QLatin1String(Unit1Layout::Caption)) {
             window_ = w;
             mainFound = true;
-        } else if (dialog && w.title == ColourDialog) {
+        } else if (dialog && w.title == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             *dialog = w;
             dialogFound = true;
         }
@@ -211,11 +208,11 @@ void WaylandInput::dialogComesBackWhenItsWindowIsActivated()
     DESKTOP_STEP(sway_.park());
 
     if (policy == QLatin1String("urgent")) {
-        QVERIFY2(holdsWithin([&] { return findWindows(&dialog) && dialog.urgent; }, 3000),
+        QVERIFY2(waitUntil([&] { return findWindows(&dialog) && dialog.urgent; }, 3000),
                  "the dialog did not ask to be activated");
         return;
     }
-    QVERIFY2(holdsWithin([&] { return findWindows(&dialog) && dialog.focused; }, 3000),
+    QVERIFY2(waitUntil([&] { return findWindows(&dialog) && dialog.focused; }, 3000),
              "the dialog did not get the keyboard back");
     DESKTOP_STEP(sway_.wtype({"-k", "Escape"}));
     DESKTOP_STEP(program_.waitUntilColourDialogCloses("Escape"));

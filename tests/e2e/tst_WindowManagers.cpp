@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The program under a real window manager, the one named in
 // KRESLIVO_WINDOW_MANAGER (tests/e2e/with-window-manager starts it in the
-// test's own X server): where its frame first lands, whether the manager's
-// maximise, fullscreen, restore and moves are kept, whether it draws and
-// shows its colour dialog as a dialog, and how it ends when the manager
-// closes it. One program runs through the whole table, in order.
+// test's own X server): what the managers alone decide. Where its frame
+// first lands and with what gravity, whether the manager's maximise,
+// fullscreen, restore and moves are kept, a stroke across a desktop switch,
+// and whether the colour dialog is told as transient and modal. What every
+// desktop shares, strokes and a quiet close among it, is in tst_Scenarios.
+// One program runs through the whole table, in order.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "XConnection.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/RunTool.h"
+#include "desktops/XDesktop.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +22,8 @@
 namespace {
 
 using ink::describe;
+
+constexpr QSize Screen{1280, 1024};
 
 // The outer frame, decorations included, that the window is designed with.
 constexpr QRect DesignedFrame = Unit1Layout::OuterFrame;
@@ -33,27 +39,20 @@ class WindowManagers : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void frameLandsWhereDesigned();
-    void strokeIsDrawn();
     void penIsLiftedByADesktopSwitch();
     void colourDialogIsTransientAndModal();
     void managersStateIsKeptThenRestored_data();
     void managersStateIsKeptThenRestored();
     void moveIsKept_data();
     void moveIsKept();
-    void closedByTheManagerEndsQuietly();
 
 private:
-    xcb_window_t window() const { return program_.windowId().toUInt(); }
-    QPoint screenOfClient(QPoint client);
-    bool clickClient(QPoint client);
-    QPoint screenOfSurface(QPoint surface);
-    QImage surfaceOnScreen();
-    // Whether the main window is on the screen now, found by its title: under
-    // openbox two visible windows carry the program's process id.
-    bool isShown();
+    xcb_window_t window() const { return window_; }
+    QImage surfaceOnScreen() { return program_.surfaceOf(program_.clientShot()); }
     bool wmctrl(const QStringList& args);
     // As a script does it. The size is given as it is: fluxbox reads "keep
     // the size" (-1) as the frame's height, and grows any window by its
@@ -61,7 +60,7 @@ private:
     bool moveFrameTo(QPoint topLeft);
     // A manager that takes focus on a click may hold the pointer for a
     // moment and merge what moves come meanwhile: each move gets its time.
-    bool dragSlowly(const QList<QPoint>& screenPath);
+    bool dragSlowly(const QList<QPoint>& path);
     // True if `holds` stays true for KeptForMs.
     bool staysFor(const std::function<bool()>& holds);
     bool frameIsDesigned() { return x_.outerFrame(window()) == DesignedFrame; }
@@ -73,65 +72,46 @@ private:
 
     QString manager_;
     XConnection x_;
-    ProgramOnScreen program_;
+    XDesktop desktop_{qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER")};
+    ProgramOnDesktop program_{desktop_};
+    xcb_window_t window_ = XCB_NONE;
 };
 
+// A driving step on the desktop, which keeps the reason of a failure.
+#define DESKTOP_STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
 void WindowManagers::initTestCase()
 {
     manager_ = qEnvironmentVariable("KRESLIVO_WINDOW_MANAGER");
     QVERIFY2(!manager_.isEmpty(), "run me through tests/e2e/with-window-manager");
-    const QString missing = missingPrerequisite(QSize(1280, 1024));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
     QVERIFY2(x_.isOpen(), "cannot connect to the X server");
-    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
-    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
+    DESKTOP_STEP(desktop_.start(Screen));
+    DESKTOP_STEP(program_.start());
+    window_ = desktop_.windowId(program_.windows().main);
+    QVERIFY2(window_ != XCB_NONE, "the program's window has no X window");
+}
+
+void WindowManagers::cleanupTestCase()
+{
+    program_.stop();
 }
 
 void WindowManagers::cleanup()
 {
     if (QTest::currentTestFailed()) {
         const QString name = failurePicture(manager_);
-        grab().save(name);
+        desktop_.grab(QRect(QPoint(0, 0), Screen)).save(name);
         qInfo("screen saved to %s; %s", qPrintable(name), qPrintable(whereTheFrameIs()));
     }
 }
 
-QPoint WindowManagers::screenOfClient(QPoint client)
-{
-    return x_.clientRect(window()).topLeft() + client;
-}
-
-bool WindowManagers::clickClient(QPoint client) { return program_.click(screenOfClient(client)); }
-
-QPoint WindowManagers::screenOfSurface(QPoint surface)
-{
-    return screenOfClient(SurfaceInClient.topLeft() + surface);
-}
-
-QImage WindowManagers::surfaceOnScreen()
-{
-    return grab().copy(SurfaceInClient.translated(x_.clientRect(window()).topLeft()));
-}
-
-bool WindowManagers::isShown()
-{
-    QProcess search; // fails when it finds nothing
-    search.start("xdotool", {"search", "--onlyvisible", "--pid",
-                             QString::number(program_.process().processId()), "--name",
-                             QStringLiteral("^%1$").arg(Unit1Layout::Caption)});
-    return search.waitForFinished(5000) && search.exitCode() == 0;
-}
-
 bool WindowManagers::wmctrl(const QStringList& args)
 {
-    QProcess run;
-    run.start("wmctrl", QStringList {"-i", "-r", program_.windowId().trimmed()} + args);
-    if (run.waitForFinished(5000) && run.exitStatus() == QProcess::NormalExit
-        && run.exitCode() == 0)
-        return true;
-    return program_.fail(QStringLiteral("wmctrl %1 failed: %2")
-                             .arg(args.join(' '), QString::fromUtf8(run.readAllStandardError())));
+    const ToolRun run
+        = runTool("wmctrl", QStringList{"-i", "-r", QString::number(window())} + args, 5000);
+    return run.succeeded() || desktop_.fail(run.failure());
 }
 
 bool WindowManagers::moveFrameTo(QPoint topLeft)
@@ -145,18 +125,17 @@ bool WindowManagers::moveFrameTo(QPoint topLeft)
             .arg(client.height())});
 }
 
-bool WindowManagers::dragSlowly(const QList<QPoint>& screenPath)
+bool WindowManagers::dragSlowly(const QList<QPoint>& path)
 {
-    QStringList args = moveArgs(screenPath.first()) << "mousedown"
-                                                    << "1";
-    for (QPoint p : screenPath.mid(1))
-        args << "sleep"
-             << "0.05" << moveArgs(p);
-    args << "sleep"
-         << "0.05"
-         << "mouseup"
-         << "1";
-    return program_.xdo(args);
+    if (!desktop_.moveTo(path.first()) || !desktop_.press())
+        return false;
+    for (QPoint p : path.mid(1)) {
+        QTest::qWait(50);
+        if (!desktop_.moveTo(p))
+            return false;
+    }
+    QTest::qWait(50);
+    return desktop_.release() && desktop_.park();
 }
 
 bool WindowManagers::staysFor(const std::function<bool()>& holds)
@@ -199,30 +178,6 @@ void WindowManagers::frameLandsWhereDesigned()
     QCOMPARE(gravity(), quint32(XCB_GRAVITY_NORTH_WEST));
 }
 
-// With the random pen off, a line along a path shows on the surface where
-// the manager put it.
-void WindowManagers::strokeIsDrawn()
-{
-    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
-    STEP(clickClient(indicator.center()));
-    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
-    const QList<QPoint> path = {{60, 80}, {300, 120}, {420, 300}};
-    QList<QPoint> onScreen;
-    for (QPoint p : path)
-        onScreen << screenOfClient(SurfaceInClient.topLeft() + p);
-    STEP(dragSlowly(onScreen));
-    const QRect surface = SurfaceInClient.translated(x_.clientRect(window()).topLeft());
-    // The last segment runs 120 right and 180 down: two and three back from
-    // its end is on it, wherever a one-pixel pen goes.
-    const QPoint nearTheEnd = onScreen.last() - QPoint(2, 3);
-    QImage shot;
-    const bool ended
-        = waitFor([&](const QImage& s) { return ink::isDrawnAt(s, nearTheEnd); }, &shot);
-    const QString problem = ink::lineProblem(shot.copy(surface), path, LineReach, {TitleArea});
-    QVERIFY2(ended, qPrintable("the stroke's end never showed; " + problem));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
-
 // openbox's Ctrl+Alt+Right switches to the next desktop in the middle of a
 // stroke, and the release happens there; back on the window's desktop,
 // moving the bare pointer over the surface draws nothing, and a new stroke
@@ -231,28 +186,31 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
 {
     if (manager_ != "openbox")
         QSKIP("the desktop is switched with openbox's own keys");
-    const QRect indicator(RadioButton2.topLeft(), QSize(16, RadioButton2.height()));
-    STEP(clickClient(indicator.center()));
-    STEP(clickClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + 6}));
+    DESKTOP_STEP(program_.chooseToolWithSteadyPen(Tool::Line));
+    DESKTOP_STEP(program_.findWindows());
 
-    STEP(program_.xdo(moveArgs(screenOfSurface({100, 100})) << "mousedown" << "1"
-                      << moveArgs(screenOfSurface({200, 100}))));
-    STEP(program_.xdo({"key", "ctrl+alt+Right"}));
-    QTRY_VERIFY2_WITH_TIMEOUT(!isShown(), "the window was never hidden", 5000);
-    STEP(program_.xdo({"mouseup", "1"}));
-    STEP(program_.xdo({"key", "ctrl+alt+Left"}));
-    QTRY_VERIFY2_WITH_TIMEOUT(isShown(), "the window was never shown again", 5000);
+    DESKTOP_STEP(desktop_.moveTo(program_.onSurface({100, 100})) && desktop_.press()
+                 && desktop_.moveTo(program_.onSurface({200, 100})));
+    DESKTOP_STEP(desktop_.key("ctrl+alt+Right"));
+    // Found only while it is shown.
+    QVERIFY2(waitUntil([&] { return !program_.findWindows(); }), "the window was never hidden");
+    DESKTOP_STEP(desktop_.release());
+    DESKTOP_STEP(desktop_.key("ctrl+alt+Left"));
+    QVERIFY2(waitUntil([&] { return program_.findWindows(); }),
+             "the window was never shown again");
 
-    // Right of the earlier test's stroke, which ends at x = 420, and above
-    // where openbox shows the desktop's name for a moment, in the middle of
-    // the screen; the new stroke left of both.
+    // Right of where the held stroke went, and above where openbox shows
+    // the desktop's name for a moment, in the middle of the screen; the new
+    // stroke left of both.
     const QRect untouched(480, 140, 340, 180);
-    for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)})
-        STEP(program_.xdo(moveArgs(screenOfSurface(p))));
+    for (QPoint p : {QPoint(600, 200), QPoint(780, 300), QPoint(500, 290)}) {
+        DESKTOP_STEP(desktop_.moveTo(program_.onSurface(p)));
+        QTest::qWait(50);
+    }
     const QPoint markerFrom(60, 250), markerTo(200, 250);
-    STEP(dragSlowly({screenOfSurface(markerFrom), screenOfSurface(markerTo)}));
-    QTRY_VERIFY2_WITH_TIMEOUT(ink::isDrawnAt(surfaceOnScreen(), {130, 250}),
-                              "the stroke after the switch was never drawn", 5000);
+    DESKTOP_STEP(dragSlowly({program_.onSurface(markerFrom), program_.onSurface(markerTo)}));
+    QVERIFY2(waitUntil([&] { return ink::isDrawnAt(surfaceOnScreen(), {130, 250}); }),
+             "the stroke after the switch was never drawn");
     const QRect drawn = ink::inkBox(surfaceOnScreen(), untouched, ink::isDrawn);
     QVERIFY2(drawn.isEmpty(),
              qPrintable(QStringLiteral("the bare pointer drew at %1").arg(describe(drawn))));
@@ -262,16 +220,12 @@ void WindowManagers::penIsLiftedByADesktopSwitch()
 // and places it over the window.
 void WindowManagers::colourDialogIsTransientAndModal()
 {
-    STEP(clickClient(Button1.center()));
-    STEP(program_.waitForColourDialogFocus());
-    QString found;
-    STEP(program_.xdo(
-        {"search", "--all", "--onlyvisible", "--pid",
-            QString::number(program_.process().processId()), "--name", "^Select Color$"},
-        &found));
-    const xcb_window_t dialog = found.simplified().section(' ', 0, 0).toUInt();
+    DESKTOP_STEP(program_.setRandomMode(false));
+    DESKTOP_STEP(program_.openColourDialog());
+    const xcb_window_t dialog = desktop_.windowId(program_.windows().dialog);
+    QVERIFY2(dialog != XCB_NONE, "the colour dialog has no X window");
     const auto closeDialog = qScopeGuard([&] {
-        program_.xdo({"windowfocus", "--sync", QString::number(dialog), "key", "Escape"});
+        desktop_.key("Escape");
         program_.waitUntilColourDialogCloses("Escape");
     });
     const QByteArray owner = x_.property(dialog, "WM_TRANSIENT_FOR");
@@ -331,10 +285,10 @@ void WindowManagers::managersStateIsKeptThenRestored()
         return client.contains(workArea() - x_.frameExtents(window()));
     };
     QVERIFY(frameIsDesigned());
-    STEP(wmctrl({"-b", "add," + wmctrlStates}));
+    DESKTOP_STEP(wmctrl({"-b", "add," + wmctrlStates}));
     QTRY_VERIFY2_WITH_TIMEOUT(hasStates(states) && grown(), qPrintable(whereTheFrameIs()), 5000);
     QVERIFY2(staysFor([&] { return hasStates(states) && grown(); }), qPrintable(whereTheFrameIs()));
-    STEP(wmctrl({"-b", "remove," + wmctrlStates}));
+    DESKTOP_STEP(wmctrl({"-b", "remove," + wmctrlStates}));
     QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
     const auto restored = [&] {
         const QByteArrayList now = x_.states(window());
@@ -376,9 +330,9 @@ void WindowManagers::moveIsKept()
         QList<QPoint> path;
         for (int step = 0; step <= 10; ++step)
             path << grip + (to - DesignedFrame.topLeft()) * step / 10;
-        STEP(dragSlowly(path));
+        DESKTOP_STEP(dragSlowly(path));
     } else {
-        STEP(moveFrameTo(to));
+        DESKTOP_STEP(moveFrameTo(to));
     }
     // A manager may start moving only once the pointer has gone some way
     // (fluxbox loses the first of the drag's ten steps, 16 pixels): where
@@ -394,19 +348,8 @@ void WindowManagers::moveIsKept()
     const QRect arrivedAt = x_.outerFrame(window());
     QVERIFY2(staysFor([&] { return x_.outerFrame(window()) == arrivedAt; }),
         qPrintable(whereTheFrameIs()));
-    STEP(moveFrameTo(DesignedFrame.topLeft()));
+    DESKTOP_STEP(moveFrameTo(DesignedFrame.topLeft()));
     QTRY_VERIFY2_WITH_TIMEOUT(frameIsDesigned(), qPrintable(whereTheFrameIs()), 5000);
-}
-
-// The manager's close button (WM_DELETE_WINDOW) ends the program with 0
-// and nothing written to its console all through the run.
-void WindowManagers::closedByTheManagerEndsQuietly()
-{
-    QProcess close;
-    close.start("wmctrl", {"-i", "-c", program_.windowId().trimmed()});
-    QVERIFY(close.waitForFinished(5000) && close.exitCode() == 0);
-    const QString fault = faultInEnding(program_.process());
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(WindowManagers)

@@ -45,8 +45,8 @@ public:
     Desktop& operator=(const Desktop&) = delete;
     virtual ~Desktop() = default;
 
-    // Its name in test rows and messages: "x", "openbox", "sway", "gnome",
-    // "mutter", "kwin".
+    // Its name in test rows and messages: "x", an X window manager's
+    // ("openbox", "mutter_x11", ...), "sway", "gnome", "mutter", "kwin".
     virtual QString name() const = 0;
 
     // Starts the desktop with one output of `screen` logical pixels at
@@ -140,11 +140,19 @@ public:
     // maximise and close buttons are; null if the desktop draws none there.
     enum class TitleBarAction { Move, Maximise, Close };
     virtual QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const = 0;
+    // Why titleBarPoint() gives no point for `action`; empty where it gives one.
+    virtual QString whyNoTitleBarPoint(TitleBarAction) const { return {}; }
 
     // Why a click on a window that a modal dialog blocks may, by this
     // desktop's own policy, keep the keyboard from the dialog; empty where
     // the dialog always keeps it.
     virtual QString blockedWindowMayKeepTheKeyboard() const { return {}; }
+    // How far (in steps along x and y together) a drag on the title bar
+    // goes before the desktop starts moving the window: the window lags
+    // the pointer by up to that much.
+    virtual int titleBarDragThreshold() const { return 0; }
+    // Why the program cannot be shown at scale 2 here; empty where it can.
+    virtual QString whyNotScaled() const { return {}; }
 
     const QString& failure() const { return failure_; }
     bool fail(const QString& reason)

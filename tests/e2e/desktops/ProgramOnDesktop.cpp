@@ -2,23 +2,18 @@
 #include "ProgramOnDesktop.h"
 
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
+#include "WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-bool holdsWithin(const std::function<bool()>& condition, int timeoutMs)
+bool ProgramOnDesktop::start(int scale)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return launch(scale) && waitUntilSettled() && desktop_.park() && waitUntilPainted();
 }
 
-bool ProgramOnDesktop::start(int scale)
+bool ProgramOnDesktop::launch(int scale)
 {
     return start(qEnvironmentVariable("KRESLIVO_BINARY"), {}, scale);
 }
@@ -41,17 +36,18 @@ bool ProgramOnDesktop::start(const QString& program, const QStringList& argument
     QProcessEnvironment env = desktop_.clientEnvironment();
     env.insert("XDG_CONFIG_HOME", configHome_->path());
     env.insert("LC_ALL", "C.UTF-8");
+    env.insert(extra_);
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(program, arguments);
     if (!process_.waitForStarted())
         return fail(process_.errorString());
-    if (!holdsWithin([&] { return findWindows() || process_.state() != QProcess::Running; },
+    if (!waitUntil([&] { return findWindows() || process_.state() != QProcess::Running; },
                      10000)
         || process_.state() != QProcess::Running)
         return fail("the window never showed: " + desktop_.failure() + "\n"
                     + consoleOutput(process_) + "\nthe desktop said:\n" + desktop_.log());
-    return waitUntilSettled() && desktop_.park() && waitUntilPainted();
+    return true;
 }
 
 void ProgramOnDesktop::stop()
@@ -119,9 +115,7 @@ bool ProgramOnDesktop::dragOnSurface(const QList<QPoint>& path)
 
 bool ProgramOnDesktop::chooseTool(Tool tool)
 {
-    const int row = static_cast<int>(tool);
-    return clickClient(
-        {ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+    return clickClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)));
 }
 
 bool ProgramOnDesktop::setRandomMode(bool on)
@@ -152,7 +146,7 @@ bool ProgramOnDesktop::openColourDialog()
 {
     if (!clickClient(Button1.center()))
         return false;
-    if (holdsWithin([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
+    if (waitUntil([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
         return true;
     return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"
                                    : "the colour dialog never showed");
@@ -160,7 +154,7 @@ bool ProgramOnDesktop::openColourDialog()
 
 bool ProgramOnDesktop::waitUntilColourDialogCloses(const QString& closedBy)
 {
-    if (holdsWithin([&] { return findWindows() && !windows_.hasDialog; }))
+    if (waitUntil([&] { return findWindows() && !windows_.hasDialog; }))
         return true;
     return fail(QStringLiteral("the colour dialog stayed open after %1").arg(closedBy));
 }

@@ -9,7 +9,9 @@
 
 #include "ColorValue.h"
 #include "Desktop.h"
-#include "ProgramOnScreen.h"
+#include "ProgramLayout.h"
+#include "ProgramRun.h"
+#include "WaitUntil.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +31,14 @@ public:
     // Starts KRESLIVO_SEEDED_BINARY so instead: the same window, whose random
     // pen is `thickness` and `colour` (0x00BBGGRR) at every tick.
     bool startWithPen(int thickness, TColor colour, int scale = 1);
+    // Only starts it and waits until its window shows, wherever and however
+    // it does.
+    bool launch(int scale = 1);
     void stop();
+
+    // For the starts that follow: a setting the program runs with beside
+    // the desktop's own.
+    void setEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
 
     QProcess& process() { return process_; }
     int scale() const { return scale_; }
@@ -80,9 +89,7 @@ private:
     Desktop& desktop_;
     QProcess process_;
     std::unique_ptr<QTemporaryDir> configHome_;
+    QProcessEnvironment extra_;
     ProgramWindows windows_;
     int scale_ = 1;
 };
-
-// Polls `condition` for `timeoutMs`; true once it holds.
-bool holdsWithin(const std::function<bool()>& condition, int timeoutMs = 5000);

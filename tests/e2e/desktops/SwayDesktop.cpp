@@ -2,6 +2,8 @@
 #include "SwayDesktop.h"
 
 #include "ChildProcess.h"
+#include "RunTool.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 
 #include <QDir>
@@ -198,21 +200,10 @@ QProcessEnvironment SwayDesktop::clientEnvironment() const
 
 bool SwayDesktop::run(const QString& program, const QStringList& args, QByteArray* out)
 {
-    QProcess process;
-    process.setProcessEnvironment(clientEnvironment());
-    process.start(program, args);
-    const bool finished = process.waitForFinished(10000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
+    const ToolRun run = runTool(program, args, 10000, clientEnvironment());
     if (out)
-        *out = process.readAllStandardOutput();
-    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return true;
-    return fail(QStringLiteral("%1 %2 %3: %4")
-                    .arg(program, args.join(' '), finished ? "failed" : "timed out",
-                         QString::fromLocal8Bit(process.readAllStandardError())));
+        *out = run.output;
+    return run.succeeded() || fail(run.failure());
 }
 
 bool SwayDesktop::swaymsg(const QStringList& args, QByteArray* reply)
@@ -239,7 +230,7 @@ bool SwayDesktop::findWindows(qint64 pid, ProgramWindows* windows)
         if (w.title == QLatin1String(Unit1Layout::Caption)) {
             windows->main = seen;
             mainFound = true;
-        } else if (w.title == QLatin1String("Select Color")) {
+        } else if (w.title == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             windows->dialog = seen;
             windows->hasDialog = true;
         }

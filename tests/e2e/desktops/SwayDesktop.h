@@ -71,6 +71,10 @@ public:
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows&, TitleBarAction) const override { return {}; }
+    QString whyNoTitleBarPoint(TitleBarAction) const override
+    {
+        return QStringLiteral("sway tiles the window and draws no buttons on its title bar");
+    }
     QString blockedWindowMayKeepTheKeyboard() const override
     {
         return QStringLiteral("sway's default answer to a window asking for the keyboard back "

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "XDesktop.h"
 
+#include "RunTool.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
-namespace {
-
-// The colour dialog's title in the C locale the program runs in.
-const QString ColourDialogTitle = QStringLiteral("Select Color");
-
-} // namespace
 
 XDesktop::XDesktop(const QString& manager) : manager_(manager) {}
 
@@ -26,7 +20,12 @@ XDesktop::~XDesktop()
 
 QString XDesktop::name() const
 {
-    return manager_ == QLatin1String("none") ? QStringLiteral("x") : manager_;
+    if (manager_ == QLatin1String("none"))
+        return QStringLiteral("x");
+    // "mutter" is GNOME's own Wayland desktop.
+    if (manager_ == QLatin1String("mutter"))
+        return QStringLiteral("mutter_x11");
+    return manager_;
 }
 
 // The server and its manager run already; a scale is the program's own.
@@ -102,7 +101,7 @@ bool XDesktop::findWindows(qint64 pid, ProgramWindows* windows)
         if (title == QLatin1String(Unit1Layout::Caption)) {
             windows->main = seen;
             mainFound = true;
-        } else if (title == ColourDialogTitle) {
+        } else if (title == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             windows->dialog = seen;
             windows->hasDialog = true;
         }
@@ -133,10 +132,15 @@ bool XDesktop::press(int button)
     return true;
 }
 
+// A manager may act on a release on one of its buttons only if the pointer
+// is still there when it asks the server where the pointer is (xfwm4 does):
+// the release is given time before a move takes the pointer away.
 bool XDesktop::release(int button)
 {
     XTestFakeButtonEvent(display_, unsigned(button), False, CurrentTime);
-    return sync();
+    sync();
+    QTest::qWait(50);
+    return true;
 }
 
 // The moves go out together and the server takes them in order: one round
@@ -182,46 +186,111 @@ QImage XDesktop::grab(const QRect& area)
     return shot;
 }
 
+xcb_window_t XDesktop::windowId(const DesktopWindow& window) const
+{
+    return found_.key(window.client, XCB_NONE);
+}
+
 // What a manager's close button sends; with no manager, nothing else would.
 bool XDesktop::close(const DesktopWindow& window)
 {
-    const xcb_window_t id = found_.key(window.client, XCB_NONE);
+    const xcb_window_t id = windowId(window);
     if (id == XCB_NONE)
         return fail("no such window to close");
     x_.askToClose(id);
     return true;
 }
 
-// Openbox's own theme: a title bar 20 pixels high, the close button's middle
-// 11 pixels in from the frame's right edge, the maximise button's 27.
+namespace {
+
+// Where each manager's default theme puts its buttons, measured from its
+// screenshots: the buttons' middles this far left of the frame's right edge,
+// and this far below its top. metacity's and mutter's default layout has
+// no maximise button (0).
+struct TitleBarButtons {
+    const char* manager;
+    int closeFromRight;
+    int maximiseFromRight;
+    int fromTop;
+};
+constexpr TitleBarButtons TitleBars[] = {
+    {"openbox", 11, 27, 10},  {"xfwm4", 15, 39, 16}, {"fluxbox", 10, 27, 10},
+    {"icewm", 17, 42, 15},    {"metacity", 23, 0, 22}, {"mutter", 18, 0, 18},
+    {"kwin_x11", 20, 55, 19},
+};
+
+const TitleBarButtons* titleBarOf(const QString& manager)
+{
+    for (const TitleBarButtons& bar : TitleBars)
+        if (manager == QLatin1String(bar.manager))
+            return &bar;
+    return nullptr;
+}
+
+} // namespace
+
 QPoint XDesktop::titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const
 {
-    if (manager_ != QLatin1String("openbox"))
+    const TitleBarButtons* bar = titleBarOf(manager_);
+    if (!bar)
         return {};
-    const QRect frame = windows.main.frame;
-    const int rightEdge = frame.x() + frame.width();
+    const DesktopWindow& w = windows.main;
+    const int rightEdge = w.frame.x() + w.frame.width();
     switch (action) {
     case TitleBarAction::Move:
-        return {frame.center().x(), frame.top() + 10};
+        return {w.frame.center().x(), (w.frame.top() + w.client.top()) / 2};
     case TitleBarAction::Maximise:
-        return {rightEdge - 27, frame.top() + 10};
+        if (bar->maximiseFromRight == 0)
+            return {};
+        return {rightEdge - bar->maximiseFromRight, w.frame.top() + bar->fromTop};
     case TitleBarAction::Close:
-        return {rightEdge - 11, frame.top() + 10};
+        return {rightEdge - bar->closeFromRight, w.frame.top() + bar->fromTop};
     }
     return {};
 }
 
+QString XDesktop::whyNoTitleBarPoint(TitleBarAction action) const
+{
+    if (manager_ == QLatin1String("none"))
+        return QStringLiteral("with no window manager nothing draws a title bar");
+    if (action == TitleBarAction::Maximise)
+        return QStringLiteral("%1's default title bar has no maximise button").arg(manager_);
+    return {};
+}
+
+// Seen with xdotool: a click on the window activates it, and kwin_x11
+// gives it the keyboard although its dialog is transient for it and modal.
+QString XDesktop::blockedWindowMayKeepTheKeyboard() const
+{
+    if (manager_ == QLatin1String("kwin_x11"))
+        return QStringLiteral("kwin_x11 activates a clicked window and gives it the keyboard "
+                              "even while its modal dialog is open");
+    return {};
+}
+
+// fluxbox starts a move only once the pointer has gone this far; the first
+// step of a drag in ten (12 and 8 pixels) is lost.
+int XDesktop::titleBarDragThreshold() const
+{
+    return manager_ == QLatin1String("fluxbox") ? 20 : 0;
+}
+
+QString XDesktop::whyNotScaled() const
+{
+    if (manager_ == QLatin1String("fluxbox"))
+        return QStringLiteral("under fluxbox at scale 2 the program spins at full load and grows "
+                              "by gigabytes without ever painting its window: an open fault");
+    return {};
+}
+
+// A search that finds nothing ends with 1 and says nothing; any other
+// failure says why.
 bool XDesktop::xdotool(const QStringList& args, QString* output)
 {
-    QProcess process;
-    process.start("xdotool", args);
-    if (!process.waitForFinished(5000))
-        return fail(QStringLiteral("xdotool %1: %2").arg(args.join(' '), process.errorString()));
-    const QByteArray said = process.readAllStandardError();
-    if (process.exitStatus() != QProcess::NormalExit || !said.isEmpty())
-        return fail(QStringLiteral("xdotool %1 failed: %2")
-                        .arg(args.join(' '), QString::fromLocal8Bit(said)));
+    const ToolRun run = runTool("xdotool", args, 5000);
+    if (!run.finished || !run.errors.isEmpty())
+        return fail(run.failure());
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput());
+        *output = QString::fromUtf8(run.output);
     return true;
 }

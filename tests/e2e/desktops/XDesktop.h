@@ -36,6 +36,16 @@ public:
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
+    QString whyNoTitleBarPoint(TitleBarAction action) const override;
+    QString blockedWindowMayKeepTheKeyboard() const override;
+    int titleBarDragThreshold() const override;
+    QString whyNotScaled() const override;
+
+    // The X window of one the last findWindows() found; none if it found
+    // no such window.
+    xcb_window_t windowId(const DesktopWindow& window) const;
+    // The window manager as tests/e2e/with-window-manager names it, or "none".
+    const QString& manager() const { return manager_; }
 
 private:
     bool xdotool(const QStringList& args, QString* output = nullptr);
