@@ -8,6 +8,7 @@
 
 #include "OwnHome.h"
 #include "SurfaceInk.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
 #include "desktops/Desktops.h"
 #include "desktops/ProgramOnDesktop.h"
@@ -638,7 +639,7 @@ bool Scenarios::tapRandomMode(bool on)
 bool Scenarios::tapTool(Tool tool)
 {
     const int row = static_cast<int>(tool);
-    return tapClient({ListBox1.left() + 20, ListBox1.top() + ListFrame + row * ListItemHeight + 6});
+    return tapClient(Unit1Landmarks::listRowCentre(row));
 }
 
 // A finger does what the pointer does: taps on "Ne" and on "cara" choose a
