@@ -23,8 +23,18 @@ bool ProgramOnDesktop::startWithPen(int thickness, TColor colour, int scale)
 {
     if (qEnvironmentVariableIsEmpty("KRESLIVO_SEEDED_BINARY"))
         return fail("KRESLIVO_SEEDED_BINARY must name the program with a chosen pen");
-    return start(qEnvironmentVariable("KRESLIVO_SEEDED_BINARY"),
-                 {QString::number(thickness), QString::number(colour)}, scale);
+    if (!start(qEnvironmentVariable("KRESLIVO_SEEDED_BINARY"),
+               {QString::number(thickness), QString::number(colour)}, scale)
+        || !waitUntilSettled() || !desktop_.park() || !waitUntilPainted())
+        return false;
+    // The window opens with its own 10-pixel black pen; the box shows the
+    // chosen pen's one digit once the first tick has loaded it.
+    const QRect digits = scaled(Edit1.adjusted(3, 3, -3, -3), scale_);
+    QImage shot;
+    if (waitFor([&](const QImage& s) { return ink::glyphCount(s, digits) == 1; }, &shot))
+        return true;
+    return fail(QStringLiteral("the thickness box showed %1 glyphs, not the chosen pen's one digit")
+                    .arg(ink::glyphCount(shot, digits)));
 }
 
 bool ProgramOnDesktop::start(const QString& program, const QStringList& arguments, int scale)

@@ -29,7 +29,8 @@ public:
     // painted whole.
     bool start(int scale = 1);
     // Starts KRESLIVO_SEEDED_BINARY so instead: the same window, whose random
-    // pen is `thickness` and `colour` (0x00BBGGRR) at every tick.
+    // pen is `thickness` (0 to 9) and `colour` (0x00BBGGRR) at every tick,
+    // and waits until the first tick has loaded it.
     bool startWithPen(int thickness, TColor colour, int scale = 1);
     // Only starts it and waits until its window shows, wherever and however
     // it does.
