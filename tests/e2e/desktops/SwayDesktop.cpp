@@ -277,20 +277,30 @@ bool SwayDesktop::moveTo(QPoint p)
     return pointer({moveCommand(p)});
 }
 
+// A button counts as held from before its press is sent until its release
+// is known to be handled: a failed batch may have left it either way.
 bool SwayDesktop::press(int button)
 {
+    heldButtons_.insert(button);
     return pointer({"press " + QString::number(button)});
 }
 
 bool SwayDesktop::release(int button)
 {
-    return pointer({"release " + QString::number(button)});
+    if (!pointer({"release " + QString::number(button)}))
+        return false;
+    heldButtons_.remove(button);
+    return true;
 }
 
 bool SwayDesktop::click(QPoint p, int button)
 {
     const QString b = QString::number(button);
-    return pointer({moveCommand(p), "press " + b, "release " + b});
+    heldButtons_.insert(button);
+    if (!pointer({moveCommand(p), "press " + b, "release " + b}))
+        return false;
+    heldButtons_.remove(button);
+    return true;
 }
 
 bool SwayDesktop::drag(const QList<QPoint>& path, int button)
@@ -300,7 +310,20 @@ bool SwayDesktop::drag(const QList<QPoint>& path, int button)
     for (QPoint p : path.mid(1))
         commands << moveCommand(p);
     commands << "release " + b;
-    return pointer(commands);
+    heldButtons_.insert(button);
+    if (!pointer(commands))
+        return false;
+    heldButtons_.remove(button);
+    return true;
+}
+
+// wtype presses and lets go of every key in one call: only buttons stay held.
+bool SwayDesktop::letGo()
+{
+    bool done = true;
+    for (int button : QSet<int>(heldButtons_))
+        done = release(button) && done;
+    return done;
 }
 
 bool SwayDesktop::park()

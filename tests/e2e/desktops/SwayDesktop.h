@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ public:
     bool park() override;
 
     bool key(const QString& keys) override;
+    bool letGo() override;
     bool type(const QString& text) override;
     // wtype with `args`: text, or -k KEY, -M/-m MODIFIER.
     bool wtype(const QStringList& args);
@@ -92,4 +94,5 @@ private:
     QByteArray swayLog_;
     // The containers the last search found, by their client rectangles.
     QList<SwayWindow> found_;
+    QSet<int> heldButtons_;
 };
