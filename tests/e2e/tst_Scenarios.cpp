@@ -85,11 +85,8 @@ private:
         return client.copy(scaled(Edit1, program_->scale()));
     }
     bool chooseColour(QRgb colour, bool confirm);
-    // Taps on the window's client, and draws with one finger on its surface.
-    bool tapClient(QPoint client) { return desktop_->tap(program_->onClient(client)); }
+    // Draws with one finger on the window's surface.
     bool fingerOnSurface(int finger, const QList<QPoint>& path, bool lift = true);
-    bool tapRandomMode(bool on);
-    bool tapTool(Tool tool);
     const ProgramWindows& windows() const { return program_->windows(); }
 
     OwnHome home_; // outlives the desktop, which may write there to the end
@@ -618,30 +615,6 @@ bool Scenarios::fingerOnSurface(int finger, const QList<QPoint>& path, bool lift
     return !lift || desktop_->touchUp(finger);
 }
 
-bool Scenarios::tapRandomMode(bool on)
-{
-    const QRect option = on ? RadioButton1 : RadioButton2;
-    const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!tapClient(indicator.center()))
-        return false;
-    QImage shot;
-    if (program_->waitFor(
-            [&](const QImage& s) {
-                return !ink::inkBox(s, scaled(indicator, program_->scale()), ink::isTextInk)
-                            .isEmpty();
-            },
-            &shot))
-        return true;
-    return desktop_->fail(
-        QStringLiteral("a tap on \"%1\" did not check it").arg(on ? "Ano" : "Ne"));
-}
-
-bool Scenarios::tapTool(Tool tool)
-{
-    const int row = static_cast<int>(tool);
-    return tapClient(Unit1Landmarks::listRowCentre(row));
-}
-
 // A finger does what the pointer does: taps on "Ne" and on "cara" choose a
 // steady line, a drag draws it along the path, a tap on "Smazat plátno"
 // wipes it (the surface white inside the frame the wipe draws, the title
@@ -651,8 +624,8 @@ void Scenarios::fingerDrawsAndTapsAct()
     const QString noTouch = desktop_->whyNoVirtualTouch();
     if (!noTouch.isEmpty())
         QSKIP(qPrintable(noTouch));
-    DESKTOP_STEP(tapRandomMode(false));
-    DESKTOP_STEP(tapTool(Tool::Line));
+    DESKTOP_STEP(program_->setRandomMode(false, ProgramOnDesktop::By::Finger));
+    DESKTOP_STEP(program_->chooseTool(Tool::Line, ProgramOnDesktop::By::Finger));
     const QList<QPoint> path = {{60, 80}, {300, 80}, {300, 250}, {120, 330}, {520, 180}};
     DESKTOP_STEP(fingerOnSurface(0, path));
     DESKTOP_STEP(desktop_->park());
@@ -660,7 +633,7 @@ void Scenarios::fingerDrawsAndTapsAct()
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    DESKTOP_STEP(tapClient(Button2.center()));
+    DESKTOP_STEP(program_->clickClient(Button2.center(), ProgramOnDesktop::By::Finger));
     const int frame = int(LineReach);
     const QRect inside
         = QRect(QPoint(0, 0), SurfaceInClient.size()).adjusted(frame, frame, -frame, -frame);

@@ -123,16 +123,16 @@ bool ProgramOnDesktop::dragOnSurface(const QList<QPoint>& path)
     return desktop_.drag(onScreen) && desktop_.park();
 }
 
-bool ProgramOnDesktop::chooseTool(Tool tool)
+bool ProgramOnDesktop::chooseTool(Tool tool, By by)
 {
-    return clickClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)));
+    return clickClient(Unit1Landmarks::listRowCentre(static_cast<int>(tool)), by);
 }
 
-bool ProgramOnDesktop::setRandomMode(bool on)
+bool ProgramOnDesktop::setRandomMode(bool on, By by)
 {
     const QRect option = on ? RadioButton1 : RadioButton2;
     const QRect indicator(option.topLeft(), QSize(16, option.height()));
-    if (!clickClient(indicator.center()))
+    if (!clickClient(indicator.center(), by))
         return false;
     QImage shot;
     if (waitFor(

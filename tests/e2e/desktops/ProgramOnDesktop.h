@@ -63,12 +63,19 @@ public:
     // The window is shown before it is painted: waits for every text.
     bool waitUntilPainted();
 
-    bool clickClient(QPoint client) { return desktop_.click(onClient(client)) && desktop_.park(); }
+    // What presses the window's controls: the pointer, or a finger on a
+    // touchscreen (where the desktop offers one).
+    enum class By { Pointer, Finger };
+    bool clickClient(QPoint client, By by = By::Pointer)
+    {
+        return by == By::Finger ? desktop_.tap(onClient(client))
+                                : desktop_.click(onClient(client)) && desktop_.park();
+    }
     bool dragOnSurface(const QList<QPoint>& path);
-    bool chooseTool(Tool tool);
+    bool chooseTool(Tool tool, By by = By::Pointer);
     // Clicks "Ano" or "Ne" and waits for its dot: the program has handled the
     // click, and every tick of the random pen before it.
-    bool setRandomMode(bool on);
+    bool setRandomMode(bool on, By by = By::Pointer);
     bool chooseToolWithSteadyPen(Tool tool) { return setRandomMode(false) && chooseTool(tool); }
     // The drawing surface once `surfacePoint` on it is drawn, or as it is
     // after `timeoutMs`, for the checks that follow to judge.
