@@ -28,10 +28,11 @@ bool ProgramOnDesktop::startWithPen(int thickness, TColor colour, int scale)
         || !waitUntilSettled() || !desktop_.park() || !waitUntilPainted())
         return false;
     // The window opens with its own 10-pixel black pen; the box shows the
-    // chosen pen's one digit once the first tick has loaded it.
+    // chosen pen's one digit once the first tick has loaded it. A loaded
+    // mutter on X has shown the box unchanged for over 3 s.
     const QRect digits = scaled(Edit1.adjusted(3, 3, -3, -3), scale_);
     QImage shot;
-    if (waitFor([&](const QImage& s) { return ink::glyphCount(s, digits) == 1; }, &shot))
+    if (waitFor([&](const QImage& s) { return ink::glyphCount(s, digits) == 1; }, &shot, 10000))
         return true;
     return fail(QStringLiteral("the thickness box showed %1 glyphs, not the chosen pen's one digit")
                     .arg(ink::glyphCount(shot, digits)));
