@@ -2,7 +2,9 @@
 #include "KWinDesktop.h"
 
 #include "ChildProcess.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -20,12 +22,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
-#include <QThread>
 
 #include <linux/input-event-codes.h>
 
 #include <cerrno>
-#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -78,19 +78,6 @@ constexpr int MoveFromLeft = 80;
 // output's edges, and of the screen's corners, where KWin's screen edges
 // may act.
 constexpr QPoint ParkedFromCorner{10, 14};
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 QRect rectOf(const QJsonValue& value)
 {
@@ -622,7 +609,7 @@ bool KWinDesktop::findWindows(qint64 pid, ProgramWindows* windows)
         if (caption == QLatin1String(Unit1Layout::Caption)) {
             windows->main = window;
             main = true;
-        } else if (caption == QLatin1String("Select Color")) {
+        } else if (caption == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             windows->dialog = window;
             windows->hasDialog = true;
         }

@@ -2,12 +2,11 @@
 #include "MutterDesktop.h"
 
 #include "QtDecoratedWindows.h"
+#include "WaitUntil.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLineF>
-#include <QThread>
 
 namespace {
 
@@ -279,18 +278,18 @@ bool MutterDesktop::dialogsInRecordedFrames(const DesktopWindow& main,
     const QRect mainFrame(main.frame.topLeft() * scale_ + origin_, main.frame.size() * scale_);
     // A desktop that lists its windows may say the dialog has the keyboard
     // before a frame shows it: the recording goes on until one does.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const QImage shot = screen();
-        if (shot.isNull())
-            return false;
-        if (QtDecorations::findDialog(shot, scale_, origin_, mainFrame))
-            break;
-        if (waited.elapsed() > 5000)
-            return fail("no frame showed the colour dialog in 5 s");
-        QThread::msleep(10);
-    }
+    bool shot = true;
+    const bool shown = waitUntil(
+        [&] {
+            const QImage frame = screen();
+            shot = !frame.isNull();
+            return !shot || QtDecorations::findDialog(frame, scale_, origin_, mainFrame);
+        },
+        5000);
+    if (!shot)
+        return false;
+    if (!shown)
+        return fail("no frame showed the colour dialog in 5 s");
     QList<QImage> frames;
     if (!cast_.recorded(&frames))
         return false;

@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "Desktop.h"
+#include "WaitUntil.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -63,14 +63,12 @@ QString busConfig(const QString& socket)
 
 bool waitForPath(const QString& path, QProcess& owner, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(path)) {
-        if (waited.elapsed() > timeoutMs || owner.state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return waitUntil(
+               [&] {
+                   return QFileInfo::exists(path) || owner.state() == QProcess::NotRunning;
+               },
+               timeoutMs)
+        && QFileInfo::exists(path);
 }
 
 } // namespace
@@ -180,14 +178,11 @@ bool MutterSession::startBus(QProcess& bus, const QString& name, QString* addres
                               "--print-address=1"});
     if (!bus.waitForStarted())
         return desktop_.fail("dbus-daemon did not start: " + bus.errorString());
-    QElapsedTimer waited;
-    waited.start();
-    while (!bus.canReadLine()) {
-        if (waited.elapsed() > 10000 || bus.state() == QProcess::NotRunning)
-            return desktop_.fail("dbus-daemon gave no address: "
-                                 + QString::fromLocal8Bit(bus.readAllStandardError()));
-        bus.waitForReadyRead(100);
-    }
+    if (!waitUntil([&] { return bus.canReadLine() || bus.state() != QProcess::Running; },
+                   10000)
+        || !bus.canReadLine())
+        return desktop_.fail("dbus-daemon gave no address: "
+                             + QString::fromLocal8Bit(bus.readAllStandardError()));
     *address = QString::fromLocal8Bit(bus.readLine()).trimmed();
     return true;
 }
@@ -247,13 +242,13 @@ bool MutterSession::start(const Compositor& compositor, QSize screen)
     QStringList services = {RemoteDesktop};
     if (!compositor.readyService.isEmpty())
         services << compositor.readyService;
-    for (const QString& service : services)
-        while (!bus.interface()->isServiceRegistered(service)) {
-            if (starting.elapsed() > 20000 || compositor_.state() == QProcess::NotRunning)
-                return desktop_.fail(compositorName_ + " never offered " + service + ":\n"
-                                     + log());
-            QTest::qWait(20);
-        }
+    for (const QString& service : services) {
+        const auto offered = [&] { return bus.interface()->isServiceRegistered(service).value(); };
+        if (!waitUntil([&] { return offered() || compositor_.state() != QProcess::Running; },
+                       int(std::max<qint64>(0, 20000 - starting.elapsed())))
+            || !offered())
+            return desktop_.fail(compositorName_ + " never offered " + service + ":\n" + log());
+    }
     compositorStartMs_ = starting.elapsed();
     return true;
 }
@@ -340,10 +335,8 @@ bool MutterSession::openSessions(int scale)
                      &catcher, SLOT(added(uint))))
         return desktop_.fail("cannot listen to the screen cast stream");
     const bool started = call(remoteSession_, remoteInterface, "Start", {});
-    QElapsedTimer waited;
-    waited.start();
-    while (started && !catcher.seen && waited.elapsed() < 10000)
-        QTest::qWait(10);
+    if (started)
+        waitUntil([&] { return catcher.seen; }, 10000);
     bus.disconnect(ScreenCast, stream_, ScreenCast + ".Stream", "PipeWireStreamAdded", &catcher,
                    SLOT(added(uint)));
     if (!started)
