@@ -83,7 +83,7 @@ bool GnomeShellDesktop::eval(const QString& script, QString* result)
 
 bool GnomeShellDesktop::prepare()
 {
-    QDBusConnection bus(session().connectionName());
+    QDBusConnection bus = session().bus();
     if (!bus.interface()->isServiceRegistered(AllowedName) && !bus.registerService(AllowedName))
         return fail("cannot own " + AllowedName + ": " + bus.lastError().message());
     // The overview comes up once the shell has started up; it is hidden

@@ -143,12 +143,7 @@ KWinDesktop::KWinDesktop()
 KWinDesktop::~KWinDesktop()
 {
     stopKWin();
-    if (connection_) {
-        const QString name = connection_->name();
-        connection_.reset();
-        QDBusConnection::disconnectFromBus(name);
-    }
-    stopChild(bus_);
+    bus_.stop();
 }
 
 void KWinDesktop::stopKWin()
@@ -178,58 +173,19 @@ bool KWinDesktop::start(QSize screen, int scale)
                                                     | QFileDevice::ExeOwner))
             return fail("cannot make the runtime folder");
     }
-    if (bus_.state() != QProcess::Running && !startBus())
-        return false;
+    if (!bus_.isRunning()) {
+        QString problem;
+        if (!bus_.start(runtime_, "bus", &problem))
+            return fail(problem);
+        kwinLog_ += "session bus: " + bus_.address().toLocal8Bit() + '\n';
+        if (!bus_.connection().registerObject(ReportPath, receiver_.get(),
+                                              QDBusConnection::ExportScriptableSlots))
+            return fail("cannot offer the report object on the bus");
+    }
     stopKWin();
     screen_ = screen;
     scale_ = scale;
     return startKWin() && startInput();
-}
-
-bool KWinDesktop::startBus()
-{
-    // A bus of the test's alone, which starts no services on demand: what
-    // KWin asks of one it does not find, and nothing outlives the bus.
-    const QString config = root_.filePath("bus.conf");
-    QFile file(config);
-    const QByteArray text
-        = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-          "<busconfig>\n"
-          "  <type>session</type>\n"
-          "  <listen>unix:dir="
-          + QFile::encodeName(runtime_)
-          + "</listen>\n"
-            "  <auth>EXTERNAL</auth>\n"
-            "  <policy context=\"default\">\n"
-            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-            "    <allow eavesdrop=\"true\"/>\n"
-            "    <allow own=\"*\"/>\n"
-            "  </policy>\n"
-            "</busconfig>\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return fail("cannot write the bus's configuration");
-    file.close();
-    bus_.setProcessChannelMode(QProcess::SeparateChannels);
-    bus_.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + config});
-    if (!bus_.waitForStarted())
-        return fail("dbus-daemon did not start: " + bus_.errorString());
-    if (!waitUntil([&] { return bus_.canReadLine() || bus_.state() != QProcess::Running; },
-                   10000)
-        || !bus_.canReadLine())
-        return fail("dbus-daemon gave no address: "
-                    + QString::fromLocal8Bit(bus_.readAllStandardError()));
-    busAddress_ = QString::fromLocal8Bit(bus_.readLine()).trimmed();
-    kwinLog_ += "session bus: " + busAddress_.toLocal8Bit() + '\n';
-
-    connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-        busAddress_, QStringLiteral("kreslivo-kwin-%1").arg(quintptr(this))));
-    if (!connection_->isConnected())
-        return fail("cannot join the private bus: " + connection_->lastError().message());
-    if (!connection_->registerObject(ReportPath, receiver_.get(),
-                                     QDBusConnection::ExportScriptableSlots))
-        return fail("cannot offer the report object on the bus");
-    return true;
 }
 
 bool KWinDesktop::startKWin()
@@ -238,7 +194,7 @@ bool KWinDesktop::startKWin()
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         env.remove(variable);
     env.insert("XDG_RUNTIME_DIR", runtime_);
-    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     // Without these KWin grants fake input and screenshots to no client of
     // ours.
     env.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
@@ -280,7 +236,7 @@ bool KWinDesktop::startKWin()
             if (kwin_.state() != QProcess::Running)
                 return true;
             if (!QFileInfo::exists(QDir(runtime_).filePath(Socket))
-                || !connection_->interface()->isServiceRegistered(KWinService))
+                || !bus_.connection().interface()->isServiceRegistered(KWinService))
                 return false;
             return !grab(QRect(0, 0, 1, 1)).isNull();
         },
@@ -320,7 +276,7 @@ QProcessEnvironment KWinDesktop::clientEnvironment() const
     env.insert("QT_QPA_PLATFORM", "wayland");
     env.insert("WAYLAND_DISPLAY", Socket);
     env.insert("XDG_RUNTIME_DIR", runtime_);
-    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     return env;
 }
 
@@ -454,7 +410,7 @@ bool KWinDesktop::type(const QString& text)
 
 QImage KWinDesktop::grab(const QRect& area)
 {
-    if (!connection_)
+    if (!bus_.isRunning())
         return fail("no desktop"), QImage();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -465,7 +421,7 @@ QImage KWinDesktop::grab(const QRect& area)
     const QVariantMap options{{"native-resolution", true}, {"include-cursor", false}};
     call << area.x() << area.y() << uint(area.width()) << uint(area.height()) << options
          << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
-    QDBusPendingCall pending = connection_->asyncCall(call, 10000);
+    QDBusPendingCall pending = bus_.connection().asyncCall(call, 10000);
     call = QDBusMessage();
     ::close(fds[1]);
 
@@ -526,7 +482,7 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
     const QString path = root_.filePath(plugin + ".js");
     QFile file(path);
     const QByteArray text = QString(source)
-                                .replace("%SERVICE%", connection_->baseService())
+                                .replace("%SERVICE%", bus_.connection().baseService())
                                 .replace("%TOKEN%", token)
                                 .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
@@ -535,7 +491,7 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
 
     receiver_->token = token;
     receiver_->arrived = false;
-    QDBusMessage load = connection_->call(QDBusMessage::createMethodCall(
+    QDBusMessage load = bus_.connection().call(QDBusMessage::createMethodCall(
         KWinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript")
                                           << path << plugin);
     if (load.type() != QDBusMessage::ReplyMessage || load.arguments().isEmpty())
@@ -548,14 +504,14 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
     QDBusMessage run;
     for (const QString& object : {QStringLiteral("/%1").arg(id),
                                   QStringLiteral("/Scripting/Script%1").arg(id)}) {
-        run = connection_->call(
+        run = bus_.connection().call(
             QDBusMessage::createMethodCall(KWinService, object, "org.kde.kwin.Script", "run"));
         if (run.type() == QDBusMessage::ReplyMessage)
             break;
     }
     const bool ran = run.type() == QDBusMessage::ReplyMessage;
     const bool arrived = ran && waitUntil([&] { return receiver_->arrived; }, 5000);
-    connection_->call(QDBusMessage::createMethodCall(KWinService, "/Scripting",
+    bus_.connection().call(QDBusMessage::createMethodCall(KWinService, "/Scripting",
                                                      "org.kde.kwin.Scripting", "unloadScript")
                       << plugin);
     QFile::remove(path);

@@ -10,9 +10,9 @@
 // input client are children of the test, ended with it.
 
 #include "Desktop.h"
+#include "PrivateBus.h"
 
 #include <QByteArray>
-#include <QDBusConnection>
 #include <QProcess>
 #include <QSet>
 #include <QSize>
@@ -57,11 +57,7 @@ public:
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
-    // The address of the private session bus.
-    const QString& busAddress() const { return busAddress_; }
-
 private:
-    bool startBus();
     bool startKWin();
     bool startInput();
     void stopKWin();
@@ -74,11 +70,10 @@ private:
 
     QTemporaryDir root_;
     QString runtime_;
-    QString busAddress_;
-    QProcess bus_, kwin_, input_;
-    QByteArray kwinLog_;
-    std::unique_ptr<QDBusConnection> connection_;
     std::unique_ptr<KWinReportReceiver> receiver_;
+    PrivateBus bus_;
+    QProcess kwin_, input_;
+    QByteArray kwinLog_;
     QSize screen_;
     int scale_ = 0;
     int scripts_ = 0;
