@@ -148,12 +148,7 @@ KWinDesktop::~KWinDesktop()
 
 void KWinDesktop::stopKWin()
 {
-    // The input client ends at the end of its input, before KWin goes.
-    if (input_.state() != QProcess::NotRunning) {
-        input_.closeWriteChannel();
-        if (!input_.waitForFinished(3000))
-            stopChild(input_);
-    }
+    input_.stop();
     if (kwin_.state() != QProcess::NotRunning) {
         stopChild(kwin_);
         kwinLog_ += kwin_.readAll();
@@ -253,13 +248,9 @@ bool KWinDesktop::startKWin()
 
 bool KWinDesktop::startInput()
 {
-    QProcessEnvironment env = clientEnvironment();
-    input_.setProcessEnvironment(env);
-    input_.setProcessChannelMode(QProcess::SeparateChannels);
-    input_.start(KRESLIVO_KWIN_FAKE_INPUT, {});
-    if (!input_.waitForStarted())
-        return fail("the input client did not start: " + input_.errorString());
-    return input({});
+    QString problem;
+    return input_.start(KRESLIVO_KWIN_FAKE_INPUT, {}, clientEnvironment(), &problem)
+        || fail("the input client did not start: " + problem);
 }
 
 QString KWinDesktop::log()
@@ -282,27 +273,13 @@ QProcessEnvironment KWinDesktop::clientEnvironment() const
 
 bool KWinDesktop::input(const QStringList& commands)
 {
-    const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
-    if (input_.write(lines) != lines.size())
-        return fail("cannot write to the input client");
-    QElapsedTimer waited;
-    waited.start();
     // The client answers once a round trip after the events has come back:
     // KWin has handled them by then.
-    while (!input_.canReadLine()) {
-        if (input_.state() == QProcess::NotRunning || waited.elapsed() > 10000) {
-            const QString first = commands.value(0);
-            return fail(QStringLiteral("KWin did not confirm %1 event(s) from \"%2\" on in %3 "
-                                       "ms; the input client said: %4")
-                            .arg(commands.size())
-                            .arg(first)
-                            .arg(waited.elapsed())
-                            .arg(QString::fromLocal8Bit(input_.readAllStandardError())));
-        }
-        input_.waitForReadyRead(100);
-    }
-    input_.readLine();
-    return true;
+    QString problem;
+    return input_.send(commands, &problem)
+        || fail(QStringLiteral("KWin did not confirm %1 event(s) from \"%2\" on: %3")
+                    .arg(commands.size())
+                    .arg(commands.value(0), problem));
 }
 
 bool KWinDesktop::moveTo(QPoint p)

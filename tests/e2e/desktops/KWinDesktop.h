@@ -3,13 +3,14 @@
 
 // KDE's KWin as a headless Wayland desktop of the test's own: a virtual
 // output, its own D-Bus session, input through KWin's fake input protocol
-// (kwin_fake_input, beside this file), screenshots from KWin's ScreenShot2,
+// (kwin_fake_input, in ../wayland), screenshots from KWin's ScreenShot2,
 // and the windows as KWin's own scripting sees them.
 //
 // Everything lives in a runtime folder of its own, and KWin, its bus and the
 // input client are children of the test, ended with it.
 
 #include "Desktop.h"
+#include "LineClient.h"
 #include "PrivateBus.h"
 
 #include <QByteArray>
@@ -72,7 +73,8 @@ private:
     QString runtime_;
     std::unique_ptr<KWinReportReceiver> receiver_;
     PrivateBus bus_;
-    QProcess kwin_, input_;
+    QProcess kwin_;
+    LineClient input_;
     QByteArray kwinLog_;
     QSize screen_;
     int scale_ = 0;

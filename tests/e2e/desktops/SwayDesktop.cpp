@@ -63,7 +63,8 @@ void collectWindows(const QJsonObject& node, qint64 pid, bool floating, QList<Sw
 
 SwayDesktop::~SwayDesktop()
 {
-    for (QProcess* process : {&pointer_, &keyboard_, &sway_})
+    pointer_.stop();
+    for (QProcess* process : {&keyboard_, &sway_})
         stopChild(*process);
 }
 
@@ -136,13 +137,13 @@ bool SwayDesktop::start(QSize screen, int scale)
     // and with no other on the seat, keys race its coming and going.
     keyboard_.setProcessEnvironment(clientEnvironment());
     keyboard_.start("wtype", {"-s", "3600000"});
-    pointer_.setProcessEnvironment(clientEnvironment());
-    pointer_.start(KRESLIVO_VIRTUAL_POINTER,
-                   {QString::number(screen.width()), QString::number(screen.height())});
-    if (!keyboard_.waitForStarted() || !pointer_.waitForStarted())
-        return fail("the virtual keyboard or pointer did not start");
-    if (!pointer({}))
-        return false;
+    if (!keyboard_.waitForStarted())
+        return fail("the virtual keyboard did not start: " + keyboard_.errorString());
+    QString problem;
+    if (!pointer_.start(KRESLIVO_VIRTUAL_POINTER,
+                        {QString::number(screen.width()), QString::number(screen.height())},
+                        clientEnvironment(), &problem))
+        return fail("the pointer did not start: " + problem);
     // sway starts and takes clients even where it cannot make the shared
     // memory for its own pictures and keymaps (a root whose /dev/shm is no
     // tmpfs): then nothing shows, and every client that takes the keyboard
@@ -248,19 +249,8 @@ bool SwayDesktop::close(const DesktopWindow& window)
 
 bool SwayDesktop::pointer(const QStringList& commands)
 {
-    const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
-    if (pointer_.write(lines) != lines.size())
-        return fail("cannot write to the pointer");
-    QElapsedTimer waited;
-    waited.start();
-    while (!pointer_.canReadLine()) {
-        if (pointer_.state() == QProcess::NotRunning || waited.elapsed() > 10000)
-            return fail("the pointer did not answer: "
-                        + QString::fromLocal8Bit(pointer_.readAllStandardError()));
-        pointer_.waitForReadyRead(100);
-    }
-    pointer_.readLine();
-    return true;
+    QString problem;
+    return pointer_.send(commands, &problem) || fail("the pointer did not answer: " + problem);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // Positions are in the outputs' layout, in logical pixels.
 
 #include "Desktop.h"
+#include "LineClient.h"
 
 #include <QImage>
 #include <QList>
@@ -90,7 +91,8 @@ private:
 
     QTemporaryDir root_; // holds both runtime folders; others may only pass through
     QString swayRuntime_, clientRuntime_, socket_, ipcSocket_;
-    QProcess sway_, keyboard_, pointer_;
+    QProcess sway_, keyboard_;
+    LineClient pointer_;
     QByteArray swayLog_;
     // The containers the last search found, by their client rectangles.
     QList<SwayWindow> found_;
