@@ -86,13 +86,12 @@ QRect rectOf(const QJsonValue& value)
                  qRound(r[3].toDouble()));
 }
 
-// X keysym names, as the scenarios give them, of the keys they press, to
-// evdev codes, which KWin's fake keyboard takes on a US layout.
 const QMap<QString, int>& keyCodes()
 {
     static const QMap<QString, int> codes = [] {
         QMap<QString, int> c{
-            {"escape", KEY_ESC},       {"return", KEY_ENTER},    {"tab", KEY_TAB},
+            {"escape", KEY_ESC},       {"return", KEY_ENTER},    {"kp_enter", KEY_KPENTER},
+            {"tab", KEY_TAB},          {"menu", KEY_COMPOSE},
             {"space", KEY_SPACE},      {"backspace", KEY_BACKSPACE}, {"delete", KEY_DELETE},
             {"home", KEY_HOME},        {"end", KEY_END},         {"left", KEY_LEFT},
             {"right", KEY_RIGHT},      {"up", KEY_UP},           {"down", KEY_DOWN},
@@ -116,6 +115,16 @@ const QMap<QString, int>& keyCodes()
     }();
     return codes;
 }
+
+} // namespace
+
+std::optional<int> KWinDesktop::keyCode(const QString& name)
+{
+    const int code = keyCodes().value(name.toLower(), -1);
+    return code < 0 ? std::nullopt : std::optional<int>(code);
+}
+
+namespace {
 
 QStringList stroke(int code, const QList<int>& modifiers)
 {
@@ -351,15 +360,15 @@ bool KWinDesktop::key(const QString& keys)
     const QStringList names = keys.split('+');
     QList<int> modifiers;
     for (const QString& name : names.mid(0, names.size() - 1)) {
-        const int code = keyCodes().value(name.toLower(), -1);
-        if (code < 0)
+        const std::optional<int> code = keyCode(name);
+        if (!code)
             return fail("no such modifier: " + name);
-        modifiers << code;
+        modifiers << *code;
     }
-    const int code = keyCodes().value(names.last().toLower(), -1);
-    if (code < 0)
+    const std::optional<int> code = keyCode(names.last());
+    if (!code)
         return fail("no such key: " + names.last());
-    return input(stroke(code, modifiers));
+    return input(stroke(*code, modifiers));
 }
 
 bool KWinDesktop::type(const QString& text)
@@ -468,9 +477,10 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
 
     receiver_->token = token;
     receiver_->arrived = false;
-    QDBusMessage load = bus_.connection().call(QDBusMessage::createMethodCall(
-        KWinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript")
-                                          << path << plugin);
+    QDBusMessage load = bus_.connection().call(
+        QDBusMessage::createMethodCall(KWinService, "/Scripting", "org.kde.kwin.Scripting",
+                                       "loadScript")
+        << path << plugin);
     if (load.type() != QDBusMessage::ReplyMessage || load.arguments().isEmpty())
         return fail("KWin did not load the script: " + load.errorMessage());
     const int id = load.arguments().first().toInt();
@@ -489,8 +499,9 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
     const bool ran = run.type() == QDBusMessage::ReplyMessage;
     const bool arrived = ran && waitUntil([&] { return receiver_->arrived; }, 5000);
     bus_.connection().call(QDBusMessage::createMethodCall(KWinService, "/Scripting",
-                                                     "org.kde.kwin.Scripting", "unloadScript")
-                      << plugin);
+                                                          "org.kde.kwin.Scripting",
+                                                          "unloadScript")
+                           << plugin);
     QFile::remove(path);
     if (!ran)
         return fail("KWin did not run the script: " + run.errorMessage());

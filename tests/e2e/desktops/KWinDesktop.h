@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class KWinReportReceiver;
 
@@ -28,6 +29,10 @@ class KWinDesktop : public Desktop {
 public:
     KWinDesktop();
     ~KWinDesktop() override;
+
+    // The evdev code, which KWin's fake keyboard takes on a US layout, of a
+    // key or modifier named as KeyNames.h names them.
+    static std::optional<int> keyCode(const QString& name);
 
     QString name() const override { return QStringLiteral("kwin"); }
 

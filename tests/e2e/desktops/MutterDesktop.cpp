@@ -177,15 +177,14 @@ bool MutterDesktop::letGo()
     return done;
 }
 
-namespace {
-
-// The X keysyms the tests name.
-std::optional<quint32> keysymNamed(const QString& name)
+std::optional<quint32> MutterDesktop::keysymNamed(const QString& name)
 {
     static const QHash<QString, quint32> named{
-        {"escape", 0xff1b}, {"return", 0xff0d}, {"tab", 0xff09},   {"backspace", 0xff08},
-        {"alt", 0xffe9},    {"shift", 0xffe1},  {"ctrl", 0xffe3},  {"control", 0xffe3},
-        {"super", 0xffeb},  {"space", 0x20},    {"delete", 0xffff}};
+        {"escape", 0xff1b}, {"return", 0xff0d}, {"kp_enter", 0xff8d}, {"tab", 0xff09},
+        {"backspace", 0xff08}, {"delete", 0xffff}, {"space", 0x20},   {"home", 0xff50},
+        {"end", 0xff57},    {"left", 0xff51},   {"up", 0xff52},       {"right", 0xff53},
+        {"down", 0xff54},   {"menu", 0xff67},   {"alt", 0xffe9},      {"shift", 0xffe1},
+        {"ctrl", 0xffe3},   {"control", 0xffe3}, {"super", 0xffeb}};
     const QString lower = name.toLower();
     if (named.contains(lower))
         return named[lower];
@@ -199,8 +198,6 @@ std::optional<quint32> keysymNamed(const QString& name)
         return name[0].unicode();
     return std::nullopt;
 }
-
-} // namespace
 
 bool MutterDesktop::key(const QString& keys)
 {

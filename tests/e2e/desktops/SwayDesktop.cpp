@@ -330,18 +330,25 @@ bool SwayDesktop::wtype(const QStringList& args)
     return run("wtype", args);
 }
 
-// "alt+h": the modifiers held around the last key.
-bool SwayDesktop::key(const QString& keys)
+// "alt+h": the modifiers held around the last key. wtype finds keys by
+// their keysym names, and calls the Super modifier "logo".
+QStringList SwayDesktop::wtypeKeyArgs(const QString& keys)
 {
-    QStringList parts = keys.split('+');
-    const QString last = parts.takeLast();
+    QStringList modifiers = keys.split('+');
+    const QString last = modifiers.takeLast();
+    modifiers.replaceInStrings(QRegularExpression("^super$"), "logo");
     QStringList args;
-    for (const QString& modifier : parts)
+    for (const QString& modifier : modifiers)
         args << "-M" << modifier;
     args << "-k" << last;
-    for (const QString& modifier : parts)
+    for (const QString& modifier : modifiers)
         args << "-m" << modifier;
-    return wtype(args);
+    return args;
+}
+
+bool SwayDesktop::key(const QString& keys)
+{
+    return wtype(wtypeKeyArgs(keys));
 }
 
 bool SwayDesktop::type(const QString& text)

@@ -34,6 +34,9 @@ struct SwayWindow {
 
 class SwayDesktop final : public Desktop {
 public:
+    // wtype's arguments that press `keys`, named as KeyNames.h names them.
+    static QStringList wtypeKeyArgs(const QString& keys);
+
     ~SwayDesktop() override;
 
     QString name() const override { return QStringLiteral("sway"); }
