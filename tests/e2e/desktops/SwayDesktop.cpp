@@ -5,6 +5,7 @@
 #include "RunTool.h"
 #include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <unistd.h>
 
@@ -115,13 +115,8 @@ bool SwayDesktop::start(QSize screen, int scale)
         return fail("sway did not start: " + sway_.errorString());
 
     // sway names its sockets itself.
-    QElapsedTimer waited;
-    waited.start();
     const QDir folder(swayRuntime_);
-    while (socket_.isEmpty() || ipcSocket_.isEmpty()) {
-        if (waited.elapsed() > 10000 || sway_.state() == QProcess::NotRunning)
-            return fail("sway opened no sockets:\n" + log());
-        QTest::qWait(50);
+    const auto opened = [&] {
         const QStringList wayland = folder.entryList({"wayland-*"}, QDir::System);
         for (const QString& name : wayland)
             if (!name.endsWith(".lock"))
@@ -129,7 +124,11 @@ bool SwayDesktop::start(QSize screen, int scale)
         const QStringList ipc = folder.entryList({"sway-ipc.*.sock"}, QDir::System);
         if (!ipc.isEmpty())
             ipcSocket_ = folder.filePath(ipc.first());
-    }
+        return !socket_.isEmpty() && !ipcSocket_.isEmpty();
+    };
+    if (!waitUntil([&] { return opened() || sway_.state() == QProcess::NotRunning; }, 10000)
+        || !opened())
+        return fail("sway opened no sockets:\n" + log());
     if (!swaymsg({"-t", "get_version"}))
         return false;
 
