@@ -42,6 +42,8 @@ class Layout:
         # Qt's frame around the list: the first item starts this far below
         # the list's top.
         self.list_frame = data["list_frame"]
+        # The colour dialog's title in the C locale.
+        self.colour_dialog_title = data["colour_dialog_title"]
 
     def centre(self, control):
         return self.controls[control].centre

@@ -57,6 +57,7 @@ int main(int argc, char** argv)
         {"list_items", items},
         {"list_item_height", L::ListBox1ItemHeight},
         {"list_frame", Unit1Landmarks::ListBox1Frame},
+        {"colour_dialog_title", QString::fromUtf8(Unit1Landmarks::ColourDialogTitle)},
     };
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -106,7 +106,8 @@ public:
     }
 
     // Keys by their X keysym names, "+" joining modifiers: "Escape",
-    // "Return", "alt+h", "alt+F4".
+    // "Return", "alt+h", "alt+F4". Every desktop takes the names in
+    // KeyNames.h.
     virtual bool key(const QString& keys) = 0;
     // Text as typed on the keyboard: letters, digits and '#'.
     virtual bool type(const QString& text) = 0;

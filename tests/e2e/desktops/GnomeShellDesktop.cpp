@@ -2,15 +2,16 @@
 #include "GnomeShellDesktop.h"
 
 #include "QtDecoratedWindows.h"
+#include "Unit1Landmarks.h"
+#include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 
 namespace {
 
@@ -19,10 +20,6 @@ const QString Introspect = QStringLiteral("org.gnome.Shell.Introspect");
 // The shell answers Introspect only to a caller that owns one of the names
 // it allows: the desktop portal's is one.
 const QString AllowedName = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
-
-// The titles of the program's windows, in the C locale it runs in.
-const QString MainTitle = QStringLiteral("Form1");
-const QString DialogTitle = QStringLiteral("Select Color");
 
 struct ListedWindow {
     QString title;
@@ -86,23 +83,24 @@ bool GnomeShellDesktop::eval(const QString& script, QString* result)
 
 bool GnomeShellDesktop::prepare()
 {
-    QDBusConnection bus(session().connectionName());
+    QDBusConnection bus = session().bus();
     if (!bus.interface()->isServiceRegistered(AllowedName) && !bus.registerService(AllowedName))
         return fail("cannot own " + AllowedName + ": " + bus.lastError().message());
     // The overview comes up once the shell has started up; it is hidden
     // once it has come and gone.
-    QElapsedTimer waited;
-    waited.start();
     QString state;
-    while (waited.elapsed() < 20000) {
-        if (!eval("Main.overview.hide(); Main.layoutManager._startingUp || Main.overview.visible",
-                  &state))
-            return false;
-        if (state == QLatin1String("false"))
-            return true;
-        QTest::qWait(50);
-    }
-    return fail("the shell did not leave its overview in 20 s: " + state);
+    bool answered = true;
+    const bool left = waitUntil(
+        [&] {
+            answered = eval(
+                "Main.overview.hide(); Main.layoutManager._startingUp || Main.overview.visible",
+                &state);
+            return !answered || state == QLatin1String("false");
+        },
+        20000);
+    if (!answered)
+        return false;
+    return left || fail("the shell did not leave its overview in 20 s: " + state);
 }
 
 bool GnomeShellDesktop::findWindows(qint64 pid, ProgramWindows* windows)
@@ -137,16 +135,16 @@ bool GnomeShellDesktop::findWindows(qint64 pid, ProgramWindows* windows)
                              frame["width"].toInt() / s, frame["height"].toInt() / s);
         window.client = QtDecorations::clientOf(window.frame);
         window.focused = listed[id].focused;
-        if (listed[id].title == MainTitle) {
+        if (listed[id].title == QLatin1String(Unit1Layout::Caption)) {
             main = window;
             placedAt({frame["x"].toInt(), frame["y"].toInt()});
         }
-        else if (listed[id].title == DialogTitle)
+        else if (listed[id].title == QLatin1String(Unit1Landmarks::ColourDialogTitle))
             dialog = window;
     }
     if (!main)
         return fail(QStringLiteral("the shell lists no window \"%1\" of process %2 among %3")
-                        .arg(MainTitle)
+                        .arg(QLatin1String(Unit1Layout::Caption))
                         .arg(pid)
                         .arg(placed));
     windows->main = *main;

@@ -2,7 +2,9 @@
 #include "KWinDesktop.h"
 
 #include "ChildProcess.h"
+#include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -20,12 +22,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
-#include <QThread>
 
 #include <linux/input-event-codes.h>
 
 #include <cerrno>
-#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -79,19 +79,6 @@ constexpr int MoveFromLeft = 80;
 // may act.
 constexpr QPoint ParkedFromCorner{10, 14};
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 QRect rectOf(const QJsonValue& value)
 {
     const QJsonArray r = value.toArray();
@@ -99,13 +86,12 @@ QRect rectOf(const QJsonValue& value)
                  qRound(r[3].toDouble()));
 }
 
-// X keysym names, as the scenarios give them, of the keys they press, to
-// evdev codes, which KWin's fake keyboard takes on a US layout.
 const QMap<QString, int>& keyCodes()
 {
     static const QMap<QString, int> codes = [] {
         QMap<QString, int> c{
-            {"escape", KEY_ESC},       {"return", KEY_ENTER},    {"tab", KEY_TAB},
+            {"escape", KEY_ESC},       {"return", KEY_ENTER},    {"kp_enter", KEY_KPENTER},
+            {"tab", KEY_TAB},          {"menu", KEY_COMPOSE},
             {"space", KEY_SPACE},      {"backspace", KEY_BACKSPACE}, {"delete", KEY_DELETE},
             {"home", KEY_HOME},        {"end", KEY_END},         {"left", KEY_LEFT},
             {"right", KEY_RIGHT},      {"up", KEY_UP},           {"down", KEY_DOWN},
@@ -129,6 +115,16 @@ const QMap<QString, int>& keyCodes()
     }();
     return codes;
 }
+
+} // namespace
+
+std::optional<int> KWinDesktop::keyCode(const QString& name)
+{
+    const int code = keyCodes().value(name.toLower(), -1);
+    return code < 0 ? std::nullopt : std::optional<int>(code);
+}
+
+namespace {
 
 QStringList stroke(int code, const QList<int>& modifiers)
 {
@@ -156,22 +152,12 @@ KWinDesktop::KWinDesktop()
 KWinDesktop::~KWinDesktop()
 {
     stopKWin();
-    if (connection_) {
-        const QString name = connection_->name();
-        connection_.reset();
-        QDBusConnection::disconnectFromBus(name);
-    }
-    stopChild(bus_);
+    bus_.stop();
 }
 
 void KWinDesktop::stopKWin()
 {
-    // The input client ends at the end of its input, before KWin goes.
-    if (input_.state() != QProcess::NotRunning) {
-        input_.closeWriteChannel();
-        if (!input_.waitForFinished(3000))
-            stopChild(input_);
-    }
+    input_.stop();
     if (kwin_.state() != QProcess::NotRunning) {
         stopChild(kwin_);
         kwinLog_ += kwin_.readAll();
@@ -191,58 +177,19 @@ bool KWinDesktop::start(QSize screen, int scale)
                                                     | QFileDevice::ExeOwner))
             return fail("cannot make the runtime folder");
     }
-    if (bus_.state() != QProcess::Running && !startBus())
-        return false;
+    if (!bus_.isRunning()) {
+        QString problem;
+        if (!bus_.start(runtime_, "bus", &problem))
+            return fail(problem);
+        kwinLog_ += "session bus: " + bus_.address().toLocal8Bit() + '\n';
+        if (!bus_.connection().registerObject(ReportPath, receiver_.get(),
+                                              QDBusConnection::ExportScriptableSlots))
+            return fail("cannot offer the report object on the bus");
+    }
     stopKWin();
     screen_ = screen;
     scale_ = scale;
     return startKWin() && startInput();
-}
-
-bool KWinDesktop::startBus()
-{
-    // A bus of the test's alone, which starts no services on demand: what
-    // KWin asks of one it does not find, and nothing outlives the bus.
-    const QString config = root_.filePath("bus.conf");
-    QFile file(config);
-    const QByteArray text
-        = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-          "<busconfig>\n"
-          "  <type>session</type>\n"
-          "  <listen>unix:dir="
-          + QFile::encodeName(runtime_)
-          + "</listen>\n"
-            "  <auth>EXTERNAL</auth>\n"
-            "  <policy context=\"default\">\n"
-            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-            "    <allow eavesdrop=\"true\"/>\n"
-            "    <allow own=\"*\"/>\n"
-            "  </policy>\n"
-            "</busconfig>\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return fail("cannot write the bus's configuration");
-    file.close();
-    bus_.setProcessChannelMode(QProcess::SeparateChannels);
-    bus_.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + config});
-    if (!bus_.waitForStarted())
-        return fail("dbus-daemon did not start: " + bus_.errorString());
-    if (!waitUntil([&] { return bus_.canReadLine() || bus_.state() != QProcess::Running; },
-                   10000)
-        || !bus_.canReadLine())
-        return fail("dbus-daemon gave no address: "
-                    + QString::fromLocal8Bit(bus_.readAllStandardError()));
-    busAddress_ = QString::fromLocal8Bit(bus_.readLine()).trimmed();
-    kwinLog_ += "session bus: " + busAddress_.toLocal8Bit() + '\n';
-
-    connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-        busAddress_, QStringLiteral("kreslivo-kwin-%1").arg(quintptr(this))));
-    if (!connection_->isConnected())
-        return fail("cannot join the private bus: " + connection_->lastError().message());
-    if (!connection_->registerObject(ReportPath, receiver_.get(),
-                                     QDBusConnection::ExportScriptableSlots))
-        return fail("cannot offer the report object on the bus");
-    return true;
 }
 
 bool KWinDesktop::startKWin()
@@ -251,7 +198,7 @@ bool KWinDesktop::startKWin()
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
         env.remove(variable);
     env.insert("XDG_RUNTIME_DIR", runtime_);
-    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     // Without these KWin grants fake input and screenshots to no client of
     // ours.
     env.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
@@ -293,7 +240,7 @@ bool KWinDesktop::startKWin()
             if (kwin_.state() != QProcess::Running)
                 return true;
             if (!QFileInfo::exists(QDir(runtime_).filePath(Socket))
-                || !connection_->interface()->isServiceRegistered(KWinService))
+                || !bus_.connection().interface()->isServiceRegistered(KWinService))
                 return false;
             return !grab(QRect(0, 0, 1, 1)).isNull();
         },
@@ -310,13 +257,9 @@ bool KWinDesktop::startKWin()
 
 bool KWinDesktop::startInput()
 {
-    QProcessEnvironment env = clientEnvironment();
-    input_.setProcessEnvironment(env);
-    input_.setProcessChannelMode(QProcess::SeparateChannels);
-    input_.start(KRESLIVO_KWIN_FAKE_INPUT, {});
-    if (!input_.waitForStarted())
-        return fail("the input client did not start: " + input_.errorString());
-    return input({});
+    QString problem;
+    return input_.start(KRESLIVO_KWIN_FAKE_INPUT, {}, clientEnvironment(), &problem)
+        || fail("the input client did not start: " + problem);
 }
 
 QString KWinDesktop::log()
@@ -333,33 +276,19 @@ QProcessEnvironment KWinDesktop::clientEnvironment() const
     env.insert("QT_QPA_PLATFORM", "wayland");
     env.insert("WAYLAND_DISPLAY", Socket);
     env.insert("XDG_RUNTIME_DIR", runtime_);
-    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     return env;
 }
 
 bool KWinDesktop::input(const QStringList& commands)
 {
-    const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
-    if (input_.write(lines) != lines.size())
-        return fail("cannot write to the input client");
-    QElapsedTimer waited;
-    waited.start();
     // The client answers once a round trip after the events has come back:
     // KWin has handled them by then.
-    while (!input_.canReadLine()) {
-        if (input_.state() == QProcess::NotRunning || waited.elapsed() > 10000) {
-            const QString first = commands.value(0);
-            return fail(QStringLiteral("KWin did not confirm %1 event(s) from \"%2\" on in %3 "
-                                       "ms; the input client said: %4")
-                            .arg(commands.size())
-                            .arg(first)
-                            .arg(waited.elapsed())
-                            .arg(QString::fromLocal8Bit(input_.readAllStandardError())));
-        }
-        input_.waitForReadyRead(100);
-    }
-    input_.readLine();
-    return true;
+    QString problem;
+    return input_.send(commands, &problem)
+        || fail(QStringLiteral("KWin did not confirm %1 event(s) from \"%2\" on: %3")
+                    .arg(commands.size())
+                    .arg(commands.value(0), problem));
 }
 
 bool KWinDesktop::moveTo(QPoint p)
@@ -431,15 +360,15 @@ bool KWinDesktop::key(const QString& keys)
     const QStringList names = keys.split('+');
     QList<int> modifiers;
     for (const QString& name : names.mid(0, names.size() - 1)) {
-        const int code = keyCodes().value(name.toLower(), -1);
-        if (code < 0)
+        const std::optional<int> code = keyCode(name);
+        if (!code)
             return fail("no such modifier: " + name);
-        modifiers << code;
+        modifiers << *code;
     }
-    const int code = keyCodes().value(names.last().toLower(), -1);
-    if (code < 0)
+    const std::optional<int> code = keyCode(names.last());
+    if (!code)
         return fail("no such key: " + names.last());
-    return input(stroke(code, modifiers));
+    return input(stroke(*code, modifiers));
 }
 
 bool KWinDesktop::type(const QString& text)
@@ -467,7 +396,7 @@ bool KWinDesktop::type(const QString& text)
 
 QImage KWinDesktop::grab(const QRect& area)
 {
-    if (!connection_)
+    if (!bus_.isRunning())
         return fail("no desktop"), QImage();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -478,7 +407,7 @@ QImage KWinDesktop::grab(const QRect& area)
     const QVariantMap options{{"native-resolution", true}, {"include-cursor", false}};
     call << area.x() << area.y() << uint(area.width()) << uint(area.height()) << options
          << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
-    QDBusPendingCall pending = connection_->asyncCall(call, 10000);
+    QDBusPendingCall pending = bus_.connection().asyncCall(call, 10000);
     call = QDBusMessage();
     ::close(fds[1]);
 
@@ -539,7 +468,7 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
     const QString path = root_.filePath(plugin + ".js");
     QFile file(path);
     const QByteArray text = QString(source)
-                                .replace("%SERVICE%", connection_->baseService())
+                                .replace("%SERVICE%", bus_.connection().baseService())
                                 .replace("%TOKEN%", token)
                                 .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
@@ -548,9 +477,10 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
 
     receiver_->token = token;
     receiver_->arrived = false;
-    QDBusMessage load = connection_->call(QDBusMessage::createMethodCall(
-        KWinService, "/Scripting", "org.kde.kwin.Scripting", "loadScript")
-                                          << path << plugin);
+    QDBusMessage load = bus_.connection().call(
+        QDBusMessage::createMethodCall(KWinService, "/Scripting", "org.kde.kwin.Scripting",
+                                       "loadScript")
+        << path << plugin);
     if (load.type() != QDBusMessage::ReplyMessage || load.arguments().isEmpty())
         return fail("KWin did not load the script: " + load.errorMessage());
     const int id = load.arguments().first().toInt();
@@ -561,16 +491,17 @@ bool KWinDesktop::runScript(const QString& source, QString* reported)
     QDBusMessage run;
     for (const QString& object : {QStringLiteral("/%1").arg(id),
                                   QStringLiteral("/Scripting/Script%1").arg(id)}) {
-        run = connection_->call(
+        run = bus_.connection().call(
             QDBusMessage::createMethodCall(KWinService, object, "org.kde.kwin.Script", "run"));
         if (run.type() == QDBusMessage::ReplyMessage)
             break;
     }
     const bool ran = run.type() == QDBusMessage::ReplyMessage;
     const bool arrived = ran && waitUntil([&] { return receiver_->arrived; }, 5000);
-    connection_->call(QDBusMessage::createMethodCall(KWinService, "/Scripting",
-                                                     "org.kde.kwin.Scripting", "unloadScript")
-                      << plugin);
+    bus_.connection().call(QDBusMessage::createMethodCall(KWinService, "/Scripting",
+                                                          "org.kde.kwin.Scripting",
+                                                          "unloadScript")
+                           << plugin);
     QFile::remove(path);
     if (!ran)
         return fail("KWin did not run the script: " + run.errorMessage());
@@ -622,7 +553,7 @@ bool KWinDesktop::findWindows(qint64 pid, ProgramWindows* windows)
         if (caption == QLatin1String(Unit1Layout::Caption)) {
             windows->main = window;
             main = true;
-        } else if (caption == QLatin1String("Select Color")) {
+        } else if (caption == QLatin1String(Unit1Landmarks::ColourDialogTitle)) {
             windows->dialog = window;
             windows->hasDialog = true;
         }

@@ -3,16 +3,17 @@
 
 // KDE's KWin as a headless Wayland desktop of the test's own: a virtual
 // output, its own D-Bus session, input through KWin's fake input protocol
-// (kwin_fake_input, beside this file), screenshots from KWin's ScreenShot2,
+// (kwin_fake_input, in ../wayland), screenshots from KWin's ScreenShot2,
 // and the windows as KWin's own scripting sees them.
 //
 // Everything lives in a runtime folder of its own, and KWin, its bus and the
 // input client are children of the test, ended with it.
 
 #include "Desktop.h"
+#include "LineClient.h"
+#include "PrivateBus.h"
 
 #include <QByteArray>
-#include <QDBusConnection>
 #include <QProcess>
 #include <QSet>
 #include <QSize>
@@ -20,6 +21,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class KWinReportReceiver;
 
@@ -27,6 +29,10 @@ class KWinDesktop : public Desktop {
 public:
     KWinDesktop();
     ~KWinDesktop() override;
+
+    // The evdev code, which KWin's fake keyboard takes on a US layout, of a
+    // key or modifier named as KeyNames.h names them.
+    static std::optional<int> keyCode(const QString& name);
 
     QString name() const override { return QStringLiteral("kwin"); }
 
@@ -57,11 +63,7 @@ public:
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
 
-    // The address of the private session bus.
-    const QString& busAddress() const { return busAddress_; }
-
 private:
-    bool startBus();
     bool startKWin();
     bool startInput();
     void stopKWin();
@@ -74,11 +76,11 @@ private:
 
     QTemporaryDir root_;
     QString runtime_;
-    QString busAddress_;
-    QProcess bus_, kwin_, input_;
-    QByteArray kwinLog_;
-    std::unique_ptr<QDBusConnection> connection_;
     std::unique_ptr<KWinReportReceiver> receiver_;
+    PrivateBus bus_;
+    QProcess kwin_;
+    LineClient input_;
+    QByteArray kwinLog_;
     QSize screen_;
     int scale_ = 0;
     int scripts_ = 0;

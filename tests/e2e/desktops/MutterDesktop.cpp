@@ -2,12 +2,11 @@
 #include "MutterDesktop.h"
 
 #include "QtDecoratedWindows.h"
+#include "WaitUntil.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLineF>
-#include <QThread>
 
 namespace {
 
@@ -178,15 +177,14 @@ bool MutterDesktop::letGo()
     return done;
 }
 
-namespace {
-
-// The X keysyms the tests name.
-std::optional<quint32> keysymNamed(const QString& name)
+std::optional<quint32> MutterDesktop::keysymNamed(const QString& name)
 {
     static const QHash<QString, quint32> named{
-        {"escape", 0xff1b}, {"return", 0xff0d}, {"tab", 0xff09},   {"backspace", 0xff08},
-        {"alt", 0xffe9},    {"shift", 0xffe1},  {"ctrl", 0xffe3},  {"control", 0xffe3},
-        {"super", 0xffeb},  {"space", 0x20},    {"delete", 0xffff}};
+        {"escape", 0xff1b}, {"return", 0xff0d}, {"kp_enter", 0xff8d}, {"tab", 0xff09},
+        {"backspace", 0xff08}, {"delete", 0xffff}, {"space", 0x20},   {"home", 0xff50},
+        {"end", 0xff57},    {"left", 0xff51},   {"up", 0xff52},       {"right", 0xff53},
+        {"down", 0xff54},   {"menu", 0xff67},   {"alt", 0xffe9},      {"shift", 0xffe1},
+        {"ctrl", 0xffe3},   {"control", 0xffe3}, {"super", 0xffeb}};
     const QString lower = name.toLower();
     if (named.contains(lower))
         return named[lower];
@@ -200,8 +198,6 @@ std::optional<quint32> keysymNamed(const QString& name)
         return name[0].unicode();
     return std::nullopt;
 }
-
-} // namespace
 
 bool MutterDesktop::key(const QString& keys)
 {
@@ -279,18 +275,18 @@ bool MutterDesktop::dialogsInRecordedFrames(const DesktopWindow& main,
     const QRect mainFrame(main.frame.topLeft() * scale_ + origin_, main.frame.size() * scale_);
     // A desktop that lists its windows may say the dialog has the keyboard
     // before a frame shows it: the recording goes on until one does.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const QImage shot = screen();
-        if (shot.isNull())
-            return false;
-        if (QtDecorations::findDialog(shot, scale_, origin_, mainFrame))
-            break;
-        if (waited.elapsed() > 5000)
-            return fail("no frame showed the colour dialog in 5 s");
-        QThread::msleep(10);
-    }
+    bool shot = true;
+    const bool shown = waitUntil(
+        [&] {
+            const QImage frame = screen();
+            shot = !frame.isNull();
+            return !shot || QtDecorations::findDialog(frame, scale_, origin_, mainFrame);
+        },
+        5000);
+    if (!shot)
+        return false;
+    if (!shown)
+        return fail("no frame showed the colour dialog in 5 s");
     QList<QImage> frames;
     if (!cast_.recorded(&frames))
         return false;

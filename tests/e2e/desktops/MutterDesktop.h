@@ -24,6 +24,10 @@
 
 class MutterDesktop : public Desktop {
 public:
+    // The X keysym of a key or modifier named as KeyNames.h names them,
+    // which mutter's remote desktop takes.
+    static std::optional<quint32> keysymNamed(const QString& name);
+
     MutterDesktop() = default;
     ~MutterDesktop() override;
 

@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "Desktop.h"
+#include "WaitUntil.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -41,36 +41,14 @@ qint64 monotonicUs()
     return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// A session bus that starts nothing on demand: a client asking for a portal
-// or the accessibility bus must not leave a daemon of its own behind.
-QString busConfig(const QString& socket)
-{
-    return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                          "Configuration 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                          "<busconfig>\n"
-                          "  <type>session</type>\n"
-                          "  <listen>unix:path=%1</listen>\n"
-                          "  <auth>EXTERNAL</auth>\n"
-                          "  <policy context=\"default\">\n"
-                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                          "    <allow eavesdrop=\"true\"/>\n"
-                          "    <allow own=\"*\"/>\n"
-                          "  </policy>\n"
-                          "</busconfig>\n")
-        .arg(socket);
-}
-
 bool waitForPath(const QString& path, QProcess& owner, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(path)) {
-        if (waited.elapsed() > timeoutMs || owner.state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return waitUntil(
+               [&] {
+                   return QFileInfo::exists(path) || owner.state() == QProcess::NotRunning;
+               },
+               timeoutMs)
+        && QFileInfo::exists(path);
 }
 
 } // namespace
@@ -137,10 +115,10 @@ public slots:
 MutterSession::~MutterSession()
 {
     closeSessions();
-    if (!connectionName_.isEmpty())
-        QDBusConnection::disconnectFromBus(connectionName_);
-    for (QProcess* process : {&compositor_, &wireplumber_, &pipewire_, &systemBus_, &bus_})
+    for (QProcess* process : {&compositor_, &wireplumber_, &pipewire_})
         stopChild(*process);
+    systemBus_.stop();
+    bus_.stop();
 }
 
 bool MutterSession::startProcess(QProcess& process, const QString& program,
@@ -151,10 +129,9 @@ bool MutterSession::startProcess(QProcess& process, const QString& program,
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "PIPEWIRE_REMOTE"})
         env.remove(variable);
     env.insert("XDG_RUNTIME_DIR", runtime_);
-    if (!busAddress_.isEmpty())
-        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
-    if (!systemBusAddress_.isEmpty())
-        env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBusAddress_);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
+    if (systemBus_.isRunning())
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus_.address());
     // mutter asks the GPU-less renderer for nothing but software GL.
     env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     for (auto it = environment.begin(); it != environment.end(); ++it)
@@ -164,31 +141,6 @@ bool MutterSession::startProcess(QProcess& process, const QString& program,
     process.start(program, args);
     if (!process.waitForStarted())
         return desktop_.fail(program + " did not start: " + process.errorString());
-    return true;
-}
-
-bool MutterSession::startBus(QProcess& bus, const QString& name, QString* address)
-{
-    const QString config = root_.filePath(name + ".conf");
-    QFile configFile(config);
-    if (!configFile.open(QIODevice::WriteOnly)
-        || configFile.write(busConfig(QDir(runtime_).filePath(name)).toUtf8()) < 0)
-        return desktop_.fail("cannot write the bus's configuration");
-    configFile.close();
-    bus.setProcessChannelMode(QProcess::SeparateChannels);
-    bus.start("dbus-daemon", {"--nofork", "--nopidfile", "--config-file=" + config,
-                              "--print-address=1"});
-    if (!bus.waitForStarted())
-        return desktop_.fail("dbus-daemon did not start: " + bus.errorString());
-    QElapsedTimer waited;
-    waited.start();
-    while (!bus.canReadLine()) {
-        if (waited.elapsed() > 10000 || bus.state() == QProcess::NotRunning)
-            return desktop_.fail("dbus-daemon gave no address: "
-                                 + QString::fromLocal8Bit(bus.readAllStandardError()));
-        bus.waitForReadyRead(100);
-    }
-    *address = QString::fromLocal8Bit(bus.readLine()).trimmed();
     return true;
 }
 
@@ -206,10 +158,10 @@ bool MutterSession::start(const Compositor& compositor, QSize screen)
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     if (!QDir().mkdir(runtime_) || !QFile::setPermissions(runtime_, ownerOnly))
         return desktop_.fail("cannot make the runtime folder");
-    if (!startBus(bus_, "bus", &busAddress_))
-        return false;
-    if (compositor.systemBus && !startBus(systemBus_, "system-bus", &systemBusAddress_))
-        return false;
+    QString problem;
+    if (!bus_.start(runtime_, "bus", &problem)
+        || (compositor.systemBus && !systemBus_.start(runtime_, "system-bus", &problem)))
+        return desktop_.fail(problem);
 
     if (!startProcess(pipewire_, "pipewire", {}))
         return false;
@@ -240,20 +192,17 @@ bool MutterSession::start(const Compositor& compositor, QSize screen)
     if (!waitForPath(QDir(runtime_).filePath(display), compositor_, 20000))
         return desktop_.fail(compositorName_ + " opened no Wayland socket:\n" + log());
 
-    connectionName_ = QStringLiteral("kreslivo-mutter-%1").arg(quintptr(this));
-    QDBusConnection bus = QDBusConnection::connectToBus(busAddress_, connectionName_);
-    if (!bus.isConnected())
-        return desktop_.fail("cannot connect to the private bus: " + bus.lastError().message());
+    const QDBusConnection bus = bus_.connection();
     QStringList services = {RemoteDesktop};
     if (!compositor.readyService.isEmpty())
         services << compositor.readyService;
-    for (const QString& service : services)
-        while (!bus.interface()->isServiceRegistered(service)) {
-            if (starting.elapsed() > 20000 || compositor_.state() == QProcess::NotRunning)
-                return desktop_.fail(compositorName_ + " never offered " + service + ":\n"
-                                     + log());
-            QTest::qWait(20);
-        }
+    for (const QString& service : services) {
+        const auto offered = [&] { return bus.interface()->isServiceRegistered(service).value(); };
+        if (!waitUntil([&] { return offered() || compositor_.state() != QProcess::Running; },
+                       int(std::max<qint64>(0, 20000 - starting.elapsed())))
+            || !offered())
+            return desktop_.fail(compositorName_ + " never offered " + service + ":\n" + log());
+    }
     compositorStartMs_ = starting.elapsed();
     return true;
 }
@@ -298,7 +247,7 @@ bool MutterSession::call(const QString& path, const QString& interface, const QS
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(args);
     const QDBusMessage answer
-        = QDBusConnection(connectionName_).call(message, QDBus::Block, 10000);
+        = bus_.connection().call(message, QDBus::Block, 10000);
     if (answer.type() != QDBusMessage::ReplyMessage)
         return desktop_.fail(QStringLiteral("%1.%2 failed: %3 %4")
                         .arg(interface, method, answer.errorName(), answer.errorMessage()));
@@ -335,15 +284,13 @@ bool MutterSession::openSessions(int scale)
     stream_ = reply.value(0).value<QDBusObjectPath>().path();
 
     StreamNodeCatcher catcher;
-    QDBusConnection bus(connectionName_);
+    QDBusConnection bus = bus_.connection();
     if (!bus.connect(ScreenCast, stream_, ScreenCast + ".Stream", "PipeWireStreamAdded",
                      &catcher, SLOT(added(uint))))
         return desktop_.fail("cannot listen to the screen cast stream");
     const bool started = call(remoteSession_, remoteInterface, "Start", {});
-    QElapsedTimer waited;
-    waited.start();
-    while (started && !catcher.seen && waited.elapsed() < 10000)
-        QTest::qWait(10);
+    if (started)
+        waitUntil([&] { return catcher.seen; }, 10000);
     bus.disconnect(ScreenCast, stream_, ScreenCast + ".Stream", "PipeWireStreamAdded", &catcher,
                    SLOT(added(uint)));
     if (!started)
@@ -357,7 +304,7 @@ bool MutterSession::openSessions(int scale)
 void MutterSession::closeSessions()
 {
     // Stopping the remote desktop session ends the screen cast tied to it.
-    if (!remoteSession_.isEmpty() && QDBusConnection(connectionName_).isConnected())
+    if (!remoteSession_.isEmpty() && bus_.connection().isConnected())
         call(remoteSession_, RemoteDesktop + ".Session", "Stop", {});
     remoteSession_.clear();
     stream_.clear();

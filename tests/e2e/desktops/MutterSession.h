@@ -10,6 +10,8 @@
 // mutter keeps its layout in device pixels (its default, physical layout
 // mode): positions given here are the screen's own pixels.
 
+#include "PrivateBus.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
@@ -63,8 +65,8 @@ public:
     quint32 node() const { return node_; }
 
     const QString& runtime() const { return runtime_; }
-    const QString& busAddress() const { return busAddress_; }
-    const QString& connectionName() const { return connectionName_; }
+    const QString& busAddress() const { return bus_.address(); }
+    QDBusConnection bus() const { return bus_.connection(); }
     QString filePath(const QString& name) const { return root_.filePath(name); }
     // What the compositor, pipewire and wireplumber have said.
     QString log();
@@ -73,7 +75,6 @@ public:
     qint64 compositorStartMs() const { return compositorStartMs_; }
 
 private:
-    bool startBus(QProcess& bus, const QString& name, QString* address);
     bool startProcess(QProcess& process, const QString& program, const QStringList& args,
                       const QMap<QString, QString>& environment = {});
     bool applyScale(int scale);
@@ -85,8 +86,9 @@ private:
 
     Desktop& desktop_;
     QTemporaryDir root_;
-    QString runtime_, busAddress_, systemBusAddress_, connectionName_;
-    QProcess bus_, systemBus_, pipewire_, wireplumber_, compositor_;
+    QString runtime_;
+    PrivateBus bus_, systemBus_;
+    QProcess pipewire_, wireplumber_, compositor_;
     QString compositorName_;
     QByteArray log_, pipewireLog_;
     QSize screen_;

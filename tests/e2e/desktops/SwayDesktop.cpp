@@ -5,6 +5,7 @@
 #include "RunTool.h"
 #include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <unistd.h>
 
@@ -63,7 +63,8 @@ void collectWindows(const QJsonObject& node, qint64 pid, bool floating, QList<Sw
 
 SwayDesktop::~SwayDesktop()
 {
-    for (QProcess* process : {&pointer_, &keyboard_, &sway_})
+    pointer_.stop();
+    for (QProcess* process : {&keyboard_, &sway_})
         stopChild(*process);
 }
 
@@ -114,13 +115,8 @@ bool SwayDesktop::start(QSize screen, int scale)
         return fail("sway did not start: " + sway_.errorString());
 
     // sway names its sockets itself.
-    QElapsedTimer waited;
-    waited.start();
     const QDir folder(swayRuntime_);
-    while (socket_.isEmpty() || ipcSocket_.isEmpty()) {
-        if (waited.elapsed() > 10000 || sway_.state() == QProcess::NotRunning)
-            return fail("sway opened no sockets:\n" + log());
-        QTest::qWait(50);
+    const auto opened = [&] {
         const QStringList wayland = folder.entryList({"wayland-*"}, QDir::System);
         for (const QString& name : wayland)
             if (!name.endsWith(".lock"))
@@ -128,7 +124,11 @@ bool SwayDesktop::start(QSize screen, int scale)
         const QStringList ipc = folder.entryList({"sway-ipc.*.sock"}, QDir::System);
         if (!ipc.isEmpty())
             ipcSocket_ = folder.filePath(ipc.first());
-    }
+        return !socket_.isEmpty() && !ipcSocket_.isEmpty();
+    };
+    if (!waitUntil([&] { return opened() || sway_.state() == QProcess::NotRunning; }, 10000)
+        || !opened())
+        return fail("sway opened no sockets:\n" + log());
     if (!swaymsg({"-t", "get_version"}))
         return false;
 
@@ -136,13 +136,13 @@ bool SwayDesktop::start(QSize screen, int scale)
     // and with no other on the seat, keys race its coming and going.
     keyboard_.setProcessEnvironment(clientEnvironment());
     keyboard_.start("wtype", {"-s", "3600000"});
-    pointer_.setProcessEnvironment(clientEnvironment());
-    pointer_.start(KRESLIVO_VIRTUAL_POINTER,
-                   {QString::number(screen.width()), QString::number(screen.height())});
-    if (!keyboard_.waitForStarted() || !pointer_.waitForStarted())
-        return fail("the virtual keyboard or pointer did not start");
-    if (!pointer({}))
-        return false;
+    if (!keyboard_.waitForStarted())
+        return fail("the virtual keyboard did not start: " + keyboard_.errorString());
+    QString problem;
+    if (!pointer_.start(KRESLIVO_VIRTUAL_POINTER,
+                        {QString::number(screen.width()), QString::number(screen.height())},
+                        clientEnvironment(), &problem))
+        return fail("the pointer did not start: " + problem);
     // sway starts and takes clients even where it cannot make the shared
     // memory for its own pictures and keymaps (a root whose /dev/shm is no
     // tmpfs): then nothing shows, and every client that takes the keyboard
@@ -248,19 +248,8 @@ bool SwayDesktop::close(const DesktopWindow& window)
 
 bool SwayDesktop::pointer(const QStringList& commands)
 {
-    const QByteArray lines = (commands + QStringList{"sync"}).join('\n').toUtf8() + '\n';
-    if (pointer_.write(lines) != lines.size())
-        return fail("cannot write to the pointer");
-    QElapsedTimer waited;
-    waited.start();
-    while (!pointer_.canReadLine()) {
-        if (pointer_.state() == QProcess::NotRunning || waited.elapsed() > 10000)
-            return fail("the pointer did not answer: "
-                        + QString::fromLocal8Bit(pointer_.readAllStandardError()));
-        pointer_.waitForReadyRead(100);
-    }
-    pointer_.readLine();
-    return true;
+    QString problem;
+    return pointer_.send(commands, &problem) || fail("the pointer did not answer: " + problem);
 }
 
 namespace {
@@ -340,18 +329,25 @@ bool SwayDesktop::wtype(const QStringList& args)
     return run("wtype", args);
 }
 
-// "alt+h": the modifiers held around the last key.
-bool SwayDesktop::key(const QString& keys)
+// "alt+h": the modifiers held around the last key. wtype finds keys by
+// their keysym names, and calls the Super modifier "logo".
+QStringList SwayDesktop::wtypeKeyArgs(const QString& keys)
 {
-    QStringList parts = keys.split('+');
-    const QString last = parts.takeLast();
+    QStringList modifiers = keys.split('+');
+    const QString last = modifiers.takeLast();
+    modifiers.replaceInStrings(QRegularExpression("^super$"), "logo");
     QStringList args;
-    for (const QString& modifier : parts)
+    for (const QString& modifier : modifiers)
         args << "-M" << modifier;
     args << "-k" << last;
-    for (const QString& modifier : parts)
+    for (const QString& modifier : modifiers)
         args << "-m" << modifier;
-    return wtype(args);
+    return args;
+}
+
+bool SwayDesktop::key(const QString& keys)
+{
+    return wtype(wtypeKeyArgs(keys));
 }
 
 bool SwayDesktop::type(const QString& text)

@@ -10,6 +10,7 @@
 // Positions are in the outputs' layout, in logical pixels.
 
 #include "Desktop.h"
+#include "LineClient.h"
 
 #include <QImage>
 #include <QList>
@@ -33,6 +34,9 @@ struct SwayWindow {
 
 class SwayDesktop final : public Desktop {
 public:
+    // wtype's arguments that press `keys`, named as KeyNames.h names them.
+    static QStringList wtypeKeyArgs(const QString& keys);
+
     ~SwayDesktop() override;
 
     QString name() const override { return QStringLiteral("sway"); }
@@ -90,7 +94,8 @@ private:
 
     QTemporaryDir root_; // holds both runtime folders; others may only pass through
     QString swayRuntime_, clientRuntime_, socket_, ipcSocket_;
-    QProcess sway_, keyboard_, pointer_;
+    QProcess sway_, keyboard_;
+    LineClient pointer_;
     QByteArray swayLog_;
     // The containers the last search found, by their client rectangles.
     QList<SwayWindow> found_;

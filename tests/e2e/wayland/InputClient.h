@@ -2,7 +2,8 @@
 #pragma once
 
 // What the tests' Wayland input devices share: each reads commands from
-// standard input and ends the test's part in a failure it names.
+// standard input, one a line, sends each to the compositor at once, and
+// ends the test's part in a failure it names.
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 [[noreturn]] inline void die(const std::string& why)
@@ -45,4 +49,45 @@ inline uint32_t buttonCode(int button)
         return BTN_RIGHT;
     }
     die("no button " + std::to_string(button));
+}
+
+// One line of input: its first word, and the words after it.
+struct Command {
+    std::string name;
+    std::istringstream arguments;
+    std::string line; // the whole of it, for messages
+
+    // Reads the command's arguments into `values`; a line short of them
+    // ends the client, naming what it lacked.
+    template <typename... Values>
+    void read(const char* needs, Values&... values)
+    {
+        if (!(arguments >> ... >> values))
+            die(name + " needs " + needs + ": " + line);
+    }
+};
+
+// Reads commands until the end of the input, and the client's device goes
+// with it. `send` queues a command's events and says whether it knew the
+// command. Each command's events are sent before the next line is read;
+// "sync" answers "synced" once the compositor has handled all that came
+// before.
+inline void readCommands(wl_display* display, const std::function<bool(Command&)>& send)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        Command command{{}, std::istringstream(line), line};
+        command.arguments >> command.name;
+        if (command.name.empty())
+            continue;
+        if (command.name == "sync") {
+            if (wl_display_roundtrip(display) < 0)
+                die("lost the compositor");
+            std::cout << "synced" << std::endl;
+            continue;
+        }
+        if (!send(command))
+            die("unknown command: " + line);
+        flush(display);
+    }
 }

@@ -1,31 +1,21 @@
 // SPDX-License-Identifier: MIT
 // A pointer device for the end-to-end tests on wlroots compositors (sway),
 // whose IPC can click but not drag. It reads commands from standard input,
-// one a line, and sends each to the compositor at once:
+// one a line, as InputClient.h reads them:
 //   move X Y       the pointer to X,Y of the area given on the command line
 //   press B        button B down: 1 left, 2 middle, 3 right
 //   release B      button B up
 //   sync           answers "synced" once the compositor has handled all
 //                  that came before
-// It ends at the end of its input, and the device goes with it.
 //
 // usage: virtual_pointer WIDTH HEIGHT   (the outputs' layout, in its own units)
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "InputClient.h"
 
-#include <linux/input-event-codes.h>
-#include <poll.h>
-#include <wayland-client.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -72,37 +62,24 @@ int main(int argc, char** argv)
         = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, nullptr);
     flush(display);
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string command;
-        words >> command;
-        if (command == "move") {
+    readCommands(display, [&](Command& command) {
+        if (command.name == "move") {
             uint32_t x = 0, y = 0;
-            if (!(words >> x >> y))
-                die("move needs X and Y: " + line);
+            command.read("X and Y", x, y);
             zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), x, y, width, height);
-        } else if (command == "press" || command == "release") {
+        } else if (command.name == "press" || command.name == "release") {
             int button = 0;
-            if (!(words >> button))
-                die(command + " needs a button: " + line);
+            command.read("a button", button);
             zwlr_virtual_pointer_v1_button(pointer, now(), buttonCode(button),
-                                           command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                              : WL_POINTER_BUTTON_STATE_RELEASED);
-        } else if (command == "sync") {
-            if (wl_display_roundtrip(display) < 0)
-                die("lost the compositor");
-            std::cout << "synced" << std::endl;
-            continue;
-        } else if (!command.empty()) {
-            die("unknown command: " + line);
+                                           command.name == "press"
+                                               ? WL_POINTER_BUTTON_STATE_PRESSED
+                                               : WL_POINTER_BUTTON_STATE_RELEASED);
         } else {
-            continue;
+            return false;
         }
-        flush(display);
         zwlr_virtual_pointer_v1_frame(pointer);
-        flush(display);
-    }
+        return true;
+    });
 
     zwlr_virtual_pointer_v1_destroy(pointer);
     zwlr_virtual_pointer_manager_v1_destroy(manager);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Input devices for the end-to-end tests on KDE's KWin, through its
 // org_kde_kwin_fake_input protocol: a pointer and a keyboard in one. It reads
-// commands from standard input, one a line, and sends each to KWin at once:
+// commands from standard input, one a line, as InputClient.h reads them:
 //   move X Y       the pointer to X,Y of the desktop's layout, in logical
 //                  pixels
 //   press B        button B down: 1 left, 2 middle, 3 right
@@ -9,9 +9,11 @@
 //   down CODE      key CODE (an evdev code, as in linux/input-event-codes.h)
 //                  down
 //   up CODE        key CODE up
+//   touchdown F X Y  finger F down at X,Y
+//   touchmove F X Y  finger F to X,Y
+//   touchup F      finger F up
 //   sync           answers "synced" once KWin has handled all that came
 //                  before
-// It ends at the end of its input.
 //
 // KWin grants the protocol only to clients it trusts, which KWin's own
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 makes every client.
@@ -19,17 +21,7 @@
 #include "fake-input-client-protocol.h"
 #include "InputClient.h"
 
-#include <linux/input-event-codes.h>
-#include <poll.h>
-#include <wayland-client.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -81,61 +73,46 @@ int main()
     if (wl_display_roundtrip(display) < 0)
         die("KWin refused the fake input");
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string command;
-        words >> command;
-        if (command == "move") {
+    readCommands(display, [&](Command& command) {
+        const std::string& name = command.name;
+        if (name == "move") {
             double x = 0, y = 0;
-            if (!(words >> x >> y))
-                die("move needs X and Y: " + line);
+            command.read("X and Y", x, y);
             org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
                                                             wl_fixed_from_double(y));
-        } else if (command == "press" || command == "release") {
+        } else if (name == "press" || name == "release") {
             int button = 0;
-            if (!(words >> button))
-                die(command + " needs a button: " + line);
+            command.read("a button", button);
             org_kde_kwin_fake_input_button(input, buttonCode(button),
-                                           command == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                              : WL_POINTER_BUTTON_STATE_RELEASED);
-        } else if (command == "down" || command == "up") {
+                                           name == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                           : WL_POINTER_BUTTON_STATE_RELEASED);
+        } else if (name == "down" || name == "up") {
             uint32_t code = 0;
-            if (!(words >> code))
-                die(command + " needs a key code: " + line);
-            const auto state = command == "down" ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                                 : WL_KEYBOARD_KEY_STATE_RELEASED;
-            org_kde_kwin_fake_input_keyboard_key(input, code, state);
-        } else if (command == "touchdown" || command == "touchmove") {
+            command.read("a key code", code);
+            org_kde_kwin_fake_input_keyboard_key(input, code,
+                                                 name == "down" ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                                : WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (name == "touchdown" || name == "touchmove") {
             uint32_t id = 0;
             double x = 0, y = 0;
-            if (!(words >> id >> x >> y))
-                die(command + " needs a finger, X and Y: " + line);
-            if (command == "touchdown")
+            command.read("a finger, X and Y", id, x, y);
+            if (name == "touchdown")
                 org_kde_kwin_fake_input_touch_down(input, id, wl_fixed_from_double(x),
                                                    wl_fixed_from_double(y));
             else
                 org_kde_kwin_fake_input_touch_motion(input, id, wl_fixed_from_double(x),
                                                      wl_fixed_from_double(y));
             org_kde_kwin_fake_input_touch_frame(input);
-        } else if (command == "touchup") {
+        } else if (name == "touchup") {
             uint32_t id = 0;
-            if (!(words >> id))
-                die("touchup needs a finger: " + line);
+            command.read("a finger", id);
             org_kde_kwin_fake_input_touch_up(input, id);
             org_kde_kwin_fake_input_touch_frame(input);
-        } else if (command == "sync") {
-            if (wl_display_roundtrip(display) < 0)
-                die("lost KWin");
-            std::cout << "synced" << std::endl;
-            continue;
-        } else if (!command.empty()) {
-            die("unknown command: " + line);
         } else {
-            continue;
+            return false;
         }
-        flush(display);
-    }
+        return true;
+    });
 
     org_kde_kwin_fake_input_destroy(input);
     wl_registry_destroy(registry);
