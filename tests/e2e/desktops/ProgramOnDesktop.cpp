@@ -152,10 +152,8 @@ QImage ProgramOnDesktop::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
     return surfaceOf(shot);
 }
 
-bool ProgramOnDesktop::openColourDialog()
+bool ProgramOnDesktop::waitUntilColourDialogHasKeyboard()
 {
-    if (!clickClient(Button1.center()))
-        return false;
     if (waitUntil([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
         return true;
     return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"

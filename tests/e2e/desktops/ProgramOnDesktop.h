@@ -75,7 +75,10 @@ public:
     QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
 
     // Clicks "Změnit barvu" and waits until the dialog has the keyboard.
-    bool openColourDialog();
+    bool openColourDialog() { return clickClient(Button1.center()) && waitUntilColourDialogHasKeyboard(); }
+    // After whatever opened it: keys go to the window with the keyboard,
+    // which the dialog gets only after it shows.
+    bool waitUntilColourDialogHasKeyboard();
     // `closedBy` names what should have closed it, for the failure.
     bool waitUntilColourDialogCloses(const QString& closedBy);
 
