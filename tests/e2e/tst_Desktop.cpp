@@ -3,11 +3,12 @@
 // with its console watched through ordinary use, closed by the window
 // manager's message, and named and pictured to a task bar by its window's
 // properties. A private X server big enough for the doubled window, no window
-// manager, xdotool to drive, screenshots and the X protocol to read back.
+// manager, the X desktop to drive, screenshots and the X protocol to read back.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "XConnection.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/XDesktop.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,7 +19,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRasterWindow>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +28,8 @@ namespace {
 using ink::describe;
 
 constexpr int Doubled = 2;
+// The X server's screen, which holds the doubled window.
+constexpr QSize ServerScreen{2560, 1600};
 
 // What the program is told about scaling comes from the test alone.
 const char* const ScalingVariables[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
@@ -42,11 +44,12 @@ struct Shown {
 
 } // namespace
 
-class Desktop : public QObject {
+class DesktopSession : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
 
     void scaledWindowIsTwiceAsLarge();
@@ -69,123 +72,126 @@ private slots:
     void pasteNeverWaitsForTheClipboard();
 
 private:
-    bool startProgram(int scale, const QProcessEnvironment& extra = {},
-                      const QStringList& arguments = {});
-    bool waitUntilPainted();
+    bool startProgram(int scale, const QStringList& arguments = {});
     Shown shownAt(int scale);
-
-    bool click(QPoint client);
+    // The main window on the X server, in its own pixels.
+    QRect serverGeometry();
+    xcb_window_t mainWindow() { return desktop_.windowId(program_->windows().main); }
+    bool waitForShownWindows(int count);
     bool cancelColourDialog();
 
-    ProgramOnScreen program_;
+    XDesktop desktop_{QStringLiteral("none")};
+    // Each test's own, so that no setting one test gives it reaches the next.
+    std::optional<ProgramOnDesktop> program_;
+    XConnection x_;
     Shown one_, two_;
 };
 
-// A driving step that can fail; the helper has put the reason in failure().
+// A driving step that can fail; the desktop keeps the reason.
+#define STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
-void Desktop::initTestCase()
+void DesktopSession::initTestCase()
 {
-    // The doubled window must fit on the screen.
-    const QString missing = missingPrerequisite(
-        (QSize(ClientOrigin.x(), ClientOrigin.y()) + ClientSize) * Doubled);
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    QVERIFY2(x_.isOpen(), "cannot connect to the X server");
+    // The program's environment is the test's: what it is told about
+    // scaling comes from the test alone.
+    for (const char* variable : ScalingVariables)
+        qunsetenv(variable);
     // The scaled checks compare one run at each scale.
+    init();
     one_ = shownAt(1);
-    QVERIFY2(!one_.client.isNull(), qPrintable(program_.failure()));
+    QVERIFY2(!one_.client.isNull(), qPrintable(desktop_.failure()));
+    init();
     two_ = shownAt(Doubled);
-    QVERIFY2(!two_.client.isNull(), qPrintable(program_.failure()));
+    QVERIFY2(!two_.client.isNull(), qPrintable(desktop_.failure()));
+}
+
+void DesktopSession::init()
+{
+    program_.emplace(desktop_);
 }
 
 // A failed check leaves what it looked at beside the test: the screen if
 // the program still runs, else the two windows the scaled checks compare.
-void Desktop::cleanup()
+void DesktopSession::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        if (program_.process().state() != QProcess::NotRunning) {
-            grab().save(failurePicture());
+        if (program_->process().state() != QProcess::NotRunning) {
+            x_.grab(QRect(QPoint(), ServerScreen)).save(failurePicture());
         } else {
             one_.client.save(failurePicture("at-scale-1"));
             two_.client.save(failurePicture("at-scale-2"));
         }
         qInfo("pictures saved to %s", qPrintable(failurePicture("*")));
     }
-    program_.stop();
+    program_->stop();
 }
 
-// Starts the program at `scale` with the test's environment and `extra`, and
+// Starts the program at `scale`, the desktop's whole screen its own, with
 // `arguments`, and waits until its window is painted.
-bool Desktop::startProgram(int scale, const QProcessEnvironment& extra,
-                           const QStringList& arguments)
+bool DesktopSession::startProgram(int scale, const QStringList& arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : ScalingVariables)
-        env.remove(variable);
-    env.insert("QT_SCALE_FACTOR", QString::number(scale));
-    for (const QString& key : extra.keys())
-        env.insert(key, extra.value(key));
     // Parked where it touches no window, the pointer highlights nothing.
-    const QPoint parked
-        = QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10);
-    return program_.xdo(moveArgs(parked)) && program_.start(env, scale, arguments)
-        && waitUntilPainted();
+    return desktop_.start(ServerScreen / scale, scale) && desktop_.park()
+        && program_->start(scale, arguments);
 }
 
-// The window is mapped before it is painted: wait until every text shows.
-bool Desktop::waitUntilPainted()
+QRect DesktopSession::serverGeometry()
 {
-    QImage shot;
-    if (waitFor(
-            [&](const QImage& s) {
-                const QImage client = clientOf(s, program_.scale());
-                return std::all_of(std::begin(TextAreas), std::end(TextAreas),
-                                   [&](const TextArea& area) {
-                                       return !ink::inkBox(client,
-                                                           scaled(area.rect, program_.scale()),
-                                                           ink::isTextInk)
-                                                   .isEmpty();
-                                   });
-            },
-            &shot, 10000))
-        return true;
-    return program_.fail(QStringLiteral("the window at scale %1 was never painted")
-                             .arg(program_.scale()));
+    if (!program_->findWindows())
+        return {};
+    return x_.clientRect(mainWindow());
 }
 
 // A run at `scale` started, looked at and stopped; a null picture on failure.
-Shown Desktop::shownAt(int scale)
+Shown DesktopSession::shownAt(int scale)
 {
     Shown shown;
     if (!startProgram(scale))
         return shown;
-    QString geometry;
-    if (!program_.xdo({"getwindowgeometry", "--shell", program_.windowId()}, &geometry))
+    shown.geometry = serverGeometry();
+    if (shown.geometry.isEmpty()) {
+        program_->fail("the window's place on the X server is unknown");
         return shown;
-    const auto number = [&](const char* name) {
-        const QRegularExpression line(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
-                                      QRegularExpression::MultilineOption);
-        return line.match(geometry).captured(1).toInt();
-    };
-    shown.geometry = QRect(number("X"), number("Y"), number("WIDTH"), number("HEIGHT"));
-    const QImage client = clientOf(grab(), program_.scale());
-    if (program_.stop())
+    }
+    const QImage client = program_->clientShot();
+    program_->stop();
+    if (program_->process().state() != QProcess::NotRunning)
+        program_->fail("the program did not go away");
+    else
         shown.client = client;
     return shown;
 }
 
-bool Desktop::click(QPoint client)
+bool DesktopSession::waitForShownWindows(int count)
 {
-    return program_.click(screenOfClient(client, program_.scale()));
+    const qint64 pid = program_->process().processId();
+    int shown = -1;
+    waitUntil(
+        [&] {
+            shown = desktop_.shownWindows(pid);
+            return shown == count || shown < 0;
+        },
+        5000);
+    if (shown == count)
+        return true;
+    if (shown < 0)
+        return false;
+    return program_->fail(
+        QStringLiteral("%1 windows of the program on the screen, not %2").arg(shown).arg(count));
 }
 
 // Opens the colour dialog and closes it with Escape once it has the
 // keyboard focus.
-bool Desktop::cancelColourDialog()
+bool DesktopSession::cancelColourDialog()
 {
-    return click(Button1.center()) && program_.waitForColourDialogFocus()
-        && program_.xdo({"key", "Escape"}) && program_.waitUntilColourDialogCloses("Escape");
+    return program_->openColourDialog() && desktop_.key("Escape")
+        && program_->waitUntilColourDialogCloses("Escape");
 }
 
-void Desktop::scaledWindowIsTwiceAsLarge()
+void DesktopSession::scaledWindowIsTwiceAsLarge()
 {
     const QRect expected = scaled(one_.geometry, Doubled);
     QVERIFY2(two_.geometry == expected,
@@ -193,7 +199,7 @@ void Desktop::scaledWindowIsTwiceAsLarge()
                             .arg(describe(two_.geometry), describe(one_.geometry))));
 }
 
-void Desktop::scaledTextIsTwiceAsLarge_data()
+void DesktopSession::scaledTextIsTwiceAsLarge_data()
 {
     QTest::addColumn<QRect>("area");
     for (const TextArea& area : TextAreas)
@@ -203,7 +209,7 @@ void Desktop::scaledTextIsTwiceAsLarge_data()
 // Text drawn for the doubled window covers twice the width and twice the
 // height it covers at scale 1, in the same place. Fonts are hinted for their
 // size, so the doubled text may be off by a few pixels, never by half.
-void Desktop::scaledTextIsTwiceAsLarge()
+void DesktopSession::scaledTextIsTwiceAsLarge()
 {
     QFETCH(QRect, area);
     const QRect once = ink::inkBox(one_.client, area, ink::isTextInk);
@@ -225,7 +231,7 @@ void Desktop::scaledTextIsTwiceAsLarge()
 // The surface is one picture enlarged as a whole: at scale 2 each of its
 // pixels is a 2x2 block of one colour, the blocks make up exactly what it
 // shows at scale 1, and the window's background starts right after them.
-void Desktop::scaledSurfaceIsItsPixelsDoubled()
+void DesktopSession::scaledSurfaceIsItsPixelsDoubled()
 {
     const QRect surface = scaled(SurfaceInClient, Doubled);
     const QImage twice = two_.client.copy(surface);
@@ -249,39 +255,37 @@ void Desktop::scaledSurfaceIsItsPixelsDoubled()
 // Ordinary use in a session like a desktop's (a private runtime folder, a
 // fresh configuration folder) writes nothing to either stream, and closing
 // the window the way a window manager does ends the program with 0.
-void Desktop::consoleStaysQuietThroughUse()
+void DesktopSession::consoleStaysQuietThroughUse()
 {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
-    QProcessEnvironment session;
-    session.insert("XDG_RUNTIME_DIR", runtime.path());
-    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
-    STEP(startProgram(1, session));
+    program_->setEnvironment("XDG_RUNTIME_DIR", runtime.path());
+    STEP(startProgram(1));
 
-    STEP(program_.setRandomMode(false));
+    STEP(program_->setRandomMode(false));
     for (Tool tool : {Tool::Line, Tool::Squares, Tool::Ellipses}) {
-        STEP(program_.chooseTool(tool));
-        STEP(program_.dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
-        STEP(program_.dragOnSurface({{500, 300}, {650, 120}, {800, 250}}));
+        STEP(program_->chooseTool(tool));
+        STEP(program_->dragOnSurface({{40, 60}, {200, 90}, {380, 200}}));
+        STEP(program_->dragOnSurface({{500, 300}, {650, 120}, {800, 250}}));
     }
-    STEP(program_.setRandomMode(true));
-    STEP(program_.dragOnSurface({{100, 300}, {300, 340}}));
-    STEP(click(Button2.center()));
+    STEP(program_->setRandomMode(true));
+    STEP(program_->dragOnSurface({{100, 300}, {300, 340}}));
+    STEP(program_->clickClient(Button2.center()));
     STEP(cancelColourDialog());
-    STEP(click(Edit1.center()));
-    STEP(program_.xdo({"type", "58"}));
-    STEP(program_.xdo({"key", "BackSpace", "Tab"}));
+    STEP(program_->clickClient(Edit1.center()));
+    STEP(desktop_.type("58"));
+    STEP(desktop_.key("BackSpace"));
+    STEP(desktop_.key("Tab"));
 
-    XConnection x;
-    QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    x.askToClose(program_.windowId().toUInt());
-    const QString fault = faultInEnding(program_.process());
+    STEP(program_->findWindows());
+    STEP(desktop_.close(program_->windows().main));
+    const QString fault = faultInEnding(program_->process());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void Desktop::windowIsNamedAfterTheProgram_data()
+void DesktopSession::windowIsNamedAfterTheProgram_data()
 {
     // WM_CLASS holds two NUL-terminated strings: instance, then class.
     const QByteArray program
@@ -296,19 +300,18 @@ void Desktop::windowIsNamedAfterTheProgram_data()
 
 // Task bars group windows by their class and match them to the desktop
 // entry through it (StartupWMClass); they show the title as it is.
-void Desktop::windowIsNamedAfterTheProgram()
+void DesktopSession::windowIsNamedAfterTheProgram()
 {
     QFETCH(QByteArray, property);
     QFETCH(QByteArray, expected);
     STEP(startProgram(1));
-    XConnection x;
-    QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    QCOMPARE(x.property(program_.windowId().toUInt(), property.constData()), expected);
+    STEP(program_->findWindows());
+    QCOMPARE(x_.property(mainWindow(), property.constData()), expected);
 }
 
 // _NET_WM_ICON: one picture for each size drawn for the desktop, each with
 // something opaque in it.
-void Desktop::windowCarriesTheIcon()
+void DesktopSession::windowCarriesTheIcon()
 {
     QFile sizesFile(QStringLiteral(KRESLIVO_ICON_SIZES));
     QVERIFY2(sizesFile.open(QIODevice::ReadOnly), qPrintable(sizesFile.errorString()));
@@ -318,12 +321,11 @@ void Desktop::windowCarriesTheIcon()
     std::sort(drawn.begin(), drawn.end());
 
     STEP(startProgram(1));
-    XConnection x;
-    QVERIFY2(x.isOpen(), "cannot connect to the X server");
+    STEP(program_->findWindows());
+    const xcb_window_t window = mainWindow();
     // The icon is set once the window is first drawn.
     QByteArray value;
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        !(value = x.property(program_.windowId().toUInt(), "_NET_WM_ICON")).isEmpty(),
+    QTRY_VERIFY2_WITH_TIMEOUT(!(value = x_.property(window, "_NET_WM_ICON")).isEmpty(),
         "the window has no icon", 5000);
     // For each picture: its width, its height, then width x height ARGB
     // pixels, all 32-bit items.
@@ -365,15 +367,10 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-// How many pixels of `colour` the window with the keyboard focus shows: a
-// dialog, read by itself, since it shows as black on the root window here.
-qsizetype pixelsInFocusedWindow(QRgb colour)
+// How many pixels of `colour` `window` shows: a dialog, read by itself, since
+// it shows as black on the root window here.
+qsizetype pixelsInWindow(xcb_window_t window, QRgb colour)
 {
-    QProcess focused;
-    focused.start("xdotool", {"getwindowfocus"});
-    if (!focused.waitForFinished(5000))
-        return -1;
-    const WId window = focused.readAllStandardOutput().trimmed().toULong();
     const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage()
                              .convertToFormat(QImage::Format_RGB32);
     qsizetype count = 0;
@@ -409,7 +406,7 @@ protected:
 // A custom colour added in the dialog and confirmed, and the window closed
 // as a window manager closes it: nothing is left in the home and XDG folders
 // the program was given.
-void Desktop::customColoursLeaveNoFileBehind()
+void DesktopSession::customColoursLeaveNoFileBehind()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -423,23 +420,22 @@ void Desktop::customColoursLeaveNoFileBehind()
     QVERIFY(QFile::setPermissions(session.value("XDG_RUNTIME_DIR"),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner));
-    const QString config = program_.configHome();
+    const QString config = program_->configHome();
     QVERIFY(!config.isEmpty());
-    program_.process().setProcessChannelMode(QProcess::SeparateChannels);
-    STEP(startProgram(1, session));
-    STEP(click(Button1.center()));
-    STEP(program_.waitForColourDialogFocus());
+    for (const QString& folder : session.keys())
+        program_->setEnvironment(folder, session.value(folder));
+    STEP(startProgram(1));
+    STEP(program_->openColourDialog());
+    const xcb_window_t dialog = desktop_.windowId(program_->windows().dialog);
     // Alt+H: the HTML box; Alt+A: "Add to Custom Colors".
-    STEP(program_.xdo({"key", "alt+h"}));
-    STEP(program_.xdo({"type", "#123456"}));
-    STEP(program_.xdo({"key", "alt+a"}));
-    QTRY_VERIFY2(pixelsInFocusedWindow(Distinct) > 0, "the custom colour was not added");
-    STEP(program_.xdo({"key", "Return"}));
-    STEP(program_.waitUntilColourDialogCloses("Return"));
-    XConnection x;
-    QVERIFY2(x.isOpen(), "cannot connect to the X server");
-    x.askToClose(program_.windowId().toUInt());
-    const QString fault = faultInEnding(program_.process());
+    STEP(desktop_.key("alt+h"));
+    STEP(desktop_.type("#123456"));
+    STEP(desktop_.key("alt+a"));
+    QTRY_VERIFY2(pixelsInWindow(dialog, Distinct) > 0, "the custom colour was not added");
+    STEP(desktop_.key("Return"));
+    STEP(program_->waitUntilColourDialogCloses("Return"));
+    STEP(desktop_.close(program_->windows().main));
+    const QString fault = faultInEnding(program_->process());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // With no session bus, D-Bus may start one and note it under ~/.dbus:
@@ -452,9 +448,9 @@ void Desktop::customColoursLeaveNoFileBehind()
 
 // Custom colours another Qt program saved in the user's shared settings
 // stay out of the dialog.
-void Desktop::customColoursOfOtherProgramsAreNotShown()
+void DesktopSession::customColoursOfOtherProgramsAreNotShown()
 {
-    const QString config = program_.configHome();
+    const QString config = program_->configHome();
     QVERIFY(!config.isEmpty());
     QFile settings(QDir(config).filePath("QtProject.conf"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -464,17 +460,17 @@ void Desktop::customColoursOfOtherProgramsAreNotShown()
     settings.close();
 
     STEP(startProgram(1));
-    STEP(click(Button1.center()));
-    STEP(program_.waitForColourDialogFocus());
-    const qsizetype saved = pixelsInFocusedWindow(Distinct);
+    STEP(program_->openColourDialog());
+    const qsizetype saved
+        = pixelsInWindow(desktop_.windowId(program_->windows().dialog), Distinct);
     QVERIFY2(saved == 0,
              qPrintable(QStringLiteral("%1 pixels of the saved custom colour in the dialog")
                             .arg(saved)));
-    STEP(program_.xdo({"key", "Escape"}));
-    STEP(program_.waitUntilColourDialogCloses("Escape"));
+    STEP(desktop_.key("Escape"));
+    STEP(program_->waitUntilColourDialogCloses("Escape"));
 }
 
-void Desktop::qtOptionsChangeNothing_data()
+void DesktopSession::qtOptionsChangeNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("-reverse") << QStringList{"-reverse"};
@@ -487,7 +483,7 @@ void Desktop::qtOptionsChangeNothing_data()
 
 // Qt's own options on the command line leave the window as it is without
 // them: its caption, place, size and every pixel but the random digit.
-void Desktop::qtOptionsChangeNothing()
+void DesktopSession::qtOptionsChangeNothing()
 {
     QFETCH(QStringList, arguments);
     QTemporaryDir folder;
@@ -499,16 +495,12 @@ void Desktop::qtOptionsChangeNothing()
     arguments.replaceInStrings("%stylesheet%", styleSheet.fileName());
 
     // start() finds the window by its caption.
-    STEP(startProgram(1, {}, arguments));
-    QString geometry;
-    STEP(program_.xdo({"getwindowgeometry", "--shell", program_.windowId()}, &geometry));
-    QVERIFY2(geometry.contains(QStringLiteral("X=%1\nY=%2\nWIDTH=%3\nHEIGHT=%4")
-                                   .arg(one_.geometry.x())
-                                   .arg(one_.geometry.y())
-                                   .arg(one_.geometry.width())
-                                   .arg(one_.geometry.height())),
-             qPrintable("the window lies at " + geometry.simplified()));
-    QImage shown = clientOf(grab());
+    STEP(startProgram(1, arguments));
+    const QRect geometry = serverGeometry();
+    QVERIFY2(geometry == one_.geometry,
+             qPrintable(QStringLiteral("the window lies at %1, not %2")
+                            .arg(describe(geometry), describe(one_.geometry))));
+    QImage shown = program_->clientShot();
     QImage plain = one_.client;
     QPainter(&shown).fillRect(Edit1, Qt::black);
     QPainter(&plain).fillRect(Edit1, Qt::black);
@@ -519,7 +511,7 @@ void Desktop::qtOptionsChangeNothing()
 
 // A drop on the thickness box from another program is refused, so the
 // program it came from keeps its text.
-void Desktop::boxRefusesDropsFromOtherPrograms()
+void DesktopSession::boxRefusesDropsFromOtherPrograms()
 {
     DragSource source;
     source.setGeometry(400, 900, 200, 100);
@@ -528,12 +520,17 @@ void Desktop::boxRefusesDropsFromOtherPrograms()
     STEP(startProgram(1));
 
     const QPoint from = source.geometry().center();
-    const QPoint to = screenOfClient(Edit1.center());
+    const QPoint to = program_->onClient(Edit1.center());
+    const auto moveArgs = [](QPoint p) {
+        return QStringList{"mousemove", QString::number(p.x()), QString::number(p.y())};
+    };
     QStringList args = moveArgs(from) << "mousedown" << "1";
     for (int step = 1; step <= 10; ++step)
         args << "sleep" << "0.05" << moveArgs(from + (to - from) * step / 10);
     args << "sleep" << "0.3" << "mouseup" << "1";
-    QProcess xdotool; // not waited for: the drag runs in this process's loop
+    // Not the desktop's steps, which wait for each event in this process's
+    // loop, where the drag runs: xdotool, not waited for, drags meanwhile.
+    QProcess xdotool;
     xdotool.start("xdotool", args);
     QTRY_VERIFY2_WITH_TIMEOUT(source.result.has_value(), "the drag never ended", 10000);
     xdotool.waitForFinished(5000);
@@ -541,45 +538,49 @@ void Desktop::boxRefusesDropsFromOtherPrograms()
              qPrintable(QStringLiteral("the box took the drop (action %1)").arg(*source.result)));
 }
 
-void Desktop::pasteNeverWaitsForTheClipboard_data()
+void DesktopSession::pasteNeverWaitsForTheClipboard_data()
 {
-    QTest::addColumn<QString>("paste"); // xdotool, with the box focused
+    QTest::addColumn<QString>("paste"); // keys, or "middle click" on the box
     QTest::addColumn<bool>("menu"); // opens the box's menu, closed with Escape
-    QTest::newRow("Ctrl+V") << "key ctrl+v" << false;
-    QTest::newRow("Shift+Insert") << "key shift+Insert" << false;
-    QTest::newRow("middle click") << "click 2" << false;
-    QTest::newRow("the menu, opened and closed") << "key Menu" << true;
+    QTest::newRow("Ctrl+V") << "ctrl+v" << false;
+    QTest::newRow("Shift+Insert") << "shift+Insert" << false;
+    QTest::newRow("middle click") << "middle click" << false;
+    QTest::newRow("the menu, opened and closed") << "Menu" << true;
 }
 
 // The clipboard and the selection belong to a program that never answers.
 // Pasting into the box asks it for nothing, so the window goes on at once:
 // a stroke right after the paste shows well within the time the window
 // would wait for an answer (five seconds each time).
-void Desktop::pasteNeverWaitsForTheClipboard()
+void DesktopSession::pasteNeverWaitsForTheClipboard()
 {
     QFETCH(QString, paste);
     QFETCH(bool, menu);
     STEP(startProgram(1));
-    STEP(program_.chooseToolWithSteadyPen(Tool::Line));
-    STEP(click(Edit1.center()));
+    STEP(program_->chooseToolWithSteadyPen(Tool::Line));
+    STEP(program_->clickClient(Edit1.center()));
     XConnection hung;
     QVERIFY2(hung.isOpen(), "cannot connect to the X server");
     hung.ownSelectionWithoutAnswering("CLIPBOARD");
     hung.ownSelectionWithoutAnswering("PRIMARY");
 
-    const int windows = program_.visibleWindows();
-    STEP(program_.xdo(paste.split(' ')));
+    const int windows = desktop_.shownWindows(program_->process().processId());
+    STEP(windows >= 0);
+    if (paste == QLatin1String("middle click"))
+        STEP(desktop_.click(program_->onClient(Edit1.center()), 2));
+    else
+        STEP(desktop_.key(paste));
     if (menu) {
-        STEP(program_.waitForVisibleWindows(windows + 1));
-        STEP(program_.xdo({"key", "Escape"}));
-        STEP(program_.waitForVisibleWindows(windows));
+        STEP(waitForShownWindows(windows + 1));
+        STEP(desktop_.key("Escape"));
+        STEP(waitForShownWindows(windows));
     }
     const QList<QPoint> path = {{100, 200}, {400, 200}};
-    STEP(program_.dragOnSurface(path));
-    const QImage surface = program_.surfaceOnceDrawnAt({250, 200}, 2500);
+    STEP(program_->dragOnSurface(path));
+    const QImage surface = program_->surfaceOnceDrawnAt({250, 200}, 2500);
     QVERIFY2(ink::isDrawnAt(surface, {250, 200}),
              "the stroke after the paste did not show within 2.5 s");
 }
 
-QTEST_MAIN(Desktop)
+QTEST_MAIN(DesktopSession)
 #include "tst_Desktop.moc"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The real program in a private X server with no window manager, driven by
-// xdotool and read back from screenshots of the whole screen: the layout, the
+// The real program in a private X server with no window manager, driven
+// through its desktop and read back from screenshots: the layout, the
 // keyboard and the pointer's edge cases. What every desktop shares is in
 // tst_Scenarios. Each test function gets a fresh instance of the program.
 
-#include "ProgramOnScreen.h"
 #include "SurfaceInk.h"
 #include "Unit1Landmarks.h"
+#include "desktops/ProgramOnDesktop.h"
+#include "desktops/XDesktop.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -18,8 +19,9 @@ using ink::describe;
 
 namespace {
 
-// Far from the window, where the pointer disturbs nothing in screenshots.
-constexpr QPoint ParkedPointer{1270, 1010};
+constexpr QSize Screen{1280, 1024};
+// With no window manager the window keeps the place it gives itself.
+constexpr QPoint ClientOrigin = Unit1Layout::OuterFrame.topLeft();
 
 // Where a line between two points may leave ink.
 QRect bandAround(QPoint from, QPoint to)
@@ -28,7 +30,7 @@ QRect bandAround(QPoint from, QPoint to)
     return QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach);
 }
 
-// A drag's rows, one per button: xdotool's number, and whether the button
+// A drag's rows, one per button: X's number, and whether the button
 // holds the pointer for the surface, so that moves beyond it reach it.
 void addButtonRows()
 {
@@ -79,18 +81,23 @@ private slots:
 
 private:
     bool drawMarker(QPoint from, QPoint to);
-    bool steps(const QList<QStringList>& xdotoolRuns);
+    bool play(const QStringList& steps);
     bool playInterruption(const QStringList& steps);
+    bool keys(const QStringList& keys);
+    bool waitForShownWindows(int count);
 
-    ProgramOnScreen program_;
+    XDesktop desktop_{QStringLiteral("none")};
+    ProgramOnDesktop program_{desktop_};
 };
 
-// A driving step that can fail; the helper has put the reason in failure().
+// A driving step that can fail; the desktop keeps the reason.
+#define STEP(expr) QVERIFY2((expr), qPrintable(desktop_.failure()))
 
 void EndToEnd::initTestCase()
 {
-    const QString missing = missingPrerequisite({1280, 1024});
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("KRESLIVO_BINARY"),
+             "KRESLIVO_BINARY must name the program");
+    STEP(desktop_.start(Screen));
     // The labels' stand-in font, to know how wide their text is.
     QVERIFY2(QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf") >= 0,
              "fonts-wine's Tahoma is missing");
@@ -98,31 +105,17 @@ void EndToEnd::initTestCase()
 
 void EndToEnd::init()
 {
-    STEP(program_.xdo(moveArgs(ParkedPointer)));
-    program_.process().setProcessChannelMode(QProcess::MergedChannels);
-    STEP(program_.start(QProcessEnvironment::systemEnvironment()));
-    // The window is mapped before it is painted: wait for the title and the
-    // list items.
-    QImage shot;
-    QVERIFY2(waitFor(
-                 [](const QImage& s) {
-                     const QImage client = clientOf(s);
-                     return !ink::inkBox(surfaceOf(s), TitleArea, ink::isTextInk).isEmpty()
-                         && !ink::inkBox(client, ListBox1.adjusted(3, 3, -3, -3), ink::isTextInk)
-                                 .isEmpty();
-                 },
-                 &shot, 10000),
-             "the window was never painted");
+    STEP(program_.start());
 }
 
 void EndToEnd::cleanup()
 {
     if (QTest::currentTestFailed()) {
         const QString name = failurePicture();
-        grab().save(name);
-        program_.xdo({"mouseup", "1"}); // a failed drag may have left it down
-        qInfo("screen saved to %s; program output:\n%s", qPrintable(name),
-              program_.process().readAll().constData());
+        desktop_.grab(QRect(QPoint(), Screen)).save(name);
+        desktop_.release(1); // a failed drag may have left it down
+        qInfo("screen saved to %s; %s", qPrintable(name),
+              qPrintable(consoleOutput(program_.process())));
     }
     program_.stop();
 }
@@ -135,34 +128,52 @@ bool EndToEnd::drawMarker(QPoint from, QPoint to)
         return false;
     QImage shot;
     const QPoint middle = (from + to) / 2;
-    if (waitFor([&](const QImage& s) { return ink::isDrawnAt(surfaceOf(s), middle); },
-                &shot))
+    if (program_.waitFor([&](const QImage& s) { return ink::isDrawnAt(program_.surfaceOf(s), middle); },
+                         &shot))
         return true;
     return program_.fail(
         QStringLiteral("the marker line at %1 never showed").arg(describe(middle)));
 }
 
-bool EndToEnd::steps(const QList<QStringList>& xdotoolRuns)
+bool EndToEnd::keys(const QStringList& keys)
 {
-    for (const QStringList& run : xdotoolRuns)
-        if (!program_.xdo(run))
+    for (const QString& k : keys)
+        if (!desktop_.key(k))
             return false;
     return true;
 }
 
+bool EndToEnd::waitForShownWindows(int count)
+{
+    const qint64 pid = program_.process().processId();
+    int shown = -1;
+    waitUntil(
+        [&] {
+            shown = desktop_.shownWindows(pid);
+            return shown == count || shown < 0;
+        },
+        5000);
+    if (shown == count)
+        return true;
+    if (shown < 0)
+        return false;
+    return program_.fail(
+        QStringLiteral("%1 windows of the program on the screen, not %2").arg(shown).arg(count));
+}
+
 void EndToEnd::windowTakesItsPlaceAndSize()
 {
-    QString geometry;
-    STEP(program_.xdo({"getwindowgeometry", program_.windowId()}, &geometry));
-    const QString place = QStringLiteral("Position: %1,%2").arg(ClientOrigin.x()).arg(ClientOrigin.y());
-    const QString size = QStringLiteral("Geometry: %1x%2").arg(ClientSize.width()).arg(ClientSize.height());
-    QVERIFY2(geometry.contains(place) && geometry.contains(size), qPrintable(geometry));
+    STEP(program_.findWindows());
+    const QRect window(ClientOrigin, ClientSize);
+    const QRect found = program_.windows().main.client;
+    QVERIFY2(found == window,
+             qPrintable(QStringLiteral("the window lies at %1, not %2")
+                            .arg(describe(found), describe(window))));
 
     // The window's background fills exactly that rectangle: it is there at
     // each corner and gone one pixel further out.
-    const QImage shot = grab();
-    const QRgb background = ink::rgbAt(shot, screenOfClient(BackgroundInClient));
-    const QRect window(ClientOrigin, ClientSize);
+    const QImage shot = desktop_.grab(QRect(QPoint(), Screen));
+    const QRgb background = ink::rgbAt(shot, ClientOrigin + BackgroundInClient);
     const struct {
         QPoint corner, outwards;
     } corners[] = {
@@ -186,8 +197,8 @@ void EndToEnd::windowTakesItsPlaceAndSize()
 
 void EndToEnd::surfaceStartsWhiteWithTitle()
 {
-    const QImage shot = grab();
-    const QImage surface = surfaceOf(shot);
+    const QImage client = program_.clientShot();
+    const QImage surface = program_.surfaceOf(client);
     const QRect title = ink::inkBox(surface, surface.rect(), ink::isDrawn);
     QVERIFY2(TitleArea.contains(title) && !title.isEmpty(),
              qPrintable(QStringLiteral(
@@ -200,7 +211,6 @@ void EndToEnd::surfaceStartsWhiteWithTitle()
              "the title is not written in dark letters across its place");
 
     // The white ends where the surface ends: the window's background around it.
-    const QImage client = clientOf(shot);
     const QRgb background = ink::rgbAt(client, BackgroundInClient);
     for (QPoint p : aroundSurface())
         QVERIFY2(ink::rgbAt(client, p) == background,
@@ -222,7 +232,7 @@ void EndToEnd::controlsAreFramedWhereLaidOut_data()
 void EndToEnd::controlsAreFramedWhereLaidOut()
 {
     QFETCH(QRect, rect);
-    const QImage client = clientOf(grab());
+    const QImage client = program_.clientShot();
     const QRgb background = ink::rgbAt(client, BackgroundInClient);
     const QPoint middle = rect.center();
     const struct {
@@ -260,7 +270,7 @@ void EndToEnd::controlTextShowsWhole()
 {
     QFETCH(QRect, rect);
     QFETCH(int, frame);
-    const QImage client = clientOf(grab());
+    const QImage client = program_.clientShot();
     const QRect text = ink::inkBox(client, rect, ink::isTextInk);
     const QRect clear = rect.adjusted(frame + 1, frame + 1, -frame - 1, -frame - 1);
     QVERIFY2(!text.isEmpty(), "no text in the control");
@@ -310,7 +320,7 @@ void EndToEnd::autoSizedLabelShowsWholeText()
     }
     const QRect whole = ink::inkBox(reference, reference.rect(), ink::isTextInk);
 
-    const QImage client = clientOf(grab());
+    const QImage client = program_.clientShot();
     const QRect shown = ink::inkBox(client, free, ink::isTextInk);
     const QString sizes = QStringLiteral("shown %1x%2 at %3,%4, the whole text is %5x%6")
                               .arg(shown.width())
@@ -328,7 +338,7 @@ void EndToEnd::autoSizedLabelShowsWholeText()
 // Rows of 13 pixels: item k's text lies in row k, and nothing below row 2.
 void EndToEnd::listItemsSitInTheirRows()
 {
-    const QImage client = clientOf(grab());
+    const QImage client = program_.clientShot();
     const int firstRow = ListBox1.top() + Unit1Landmarks::ListBox1Frame;
     for (int k = 0; k < 3; ++k) {
         const QRect row(ListBox1.left() + 3, firstRow + k * ListItemHeight, 100, ListItemHeight);
@@ -348,11 +358,12 @@ void EndToEnd::listItemsSitInTheirRows()
 // Menu key then opens the box's menu.
 void EndToEnd::boxTakesClicksWhereTheLabelReaches()
 {
-    const int windows = program_.visibleWindows();
-    STEP(program_.click(screenOfClient({Edit1.left(), Edit1.top() + Edit1.height() / 2})));
-    STEP(program_.xdo({"key", "Menu"}));
-    STEP(program_.waitForVisibleWindows(windows + 1));
-    STEP(program_.xdo({"key", "Escape"}));
+    const int windows = desktop_.shownWindows(program_.process().processId());
+    STEP(windows >= 0);
+    STEP(program_.clickClient({Edit1.left(), Edit1.top() + Edit1.height() / 2}));
+    STEP(desktop_.key("Menu"));
+    STEP(waitForShownWindows(windows + 1));
+    STEP(desktop_.key("Escape"));
 }
 
 void EndToEnd::dragWithoutToolDrawsNothing()
@@ -363,7 +374,8 @@ void EndToEnd::dragWithoutToolDrawsNothing()
     const QPoint markerFrom(100, 350), markerTo(300, 350);
     STEP(drawMarker(markerFrom, markerTo));
     const std::optional<QPoint> drawn
-        = ink::drawnOutside(surfaceOf(grab()), {TitleArea, bandAround(markerFrom, markerTo)});
+        = ink::drawnOutside(program_.surfaceOf(program_.clientShot()),
+                            {TitleArea, bandAround(markerFrom, markerTo)});
     QVERIFY2(!drawn,
              qPrintable(QStringLiteral("drawn at %1 with no tool chosen")
                             .arg(describe(drawn.value_or(QPoint())))));
@@ -371,27 +383,19 @@ void EndToEnd::dragWithoutToolDrawsNothing()
 
 namespace {
 
-// Runs of xdotool, one after the other.
-using Steps = QList<QStringList>;
-
 // A point in the list's blank part, below its three items.
 constexpr QPoint BesideTheItems{ListBox1.left() + 40, ListBox1.bottom() - 15};
 
-
-QStringList clickArgs(QPoint client, const QString& modifier = {})
+// The places on the window that steps name.
+std::optional<QPoint> placeNamed(const QString& name)
 {
-    QStringList args = moveArgs(screenOfClient(client));
-    if (!modifier.isEmpty())
-        args << "keydown" << modifier;
-    args << "click" << "1";
-    if (!modifier.isEmpty())
-        args << "keyup" << modifier;
-    return args;
-}
-
-QStringList keyArgs(const QString& keys)
-{
-    return {"key", keys};
+    if (name == QLatin1String("beside the items"))
+        return BesideTheItems;
+    if (name == QLatin1String("cara"))
+        return Unit1Landmarks::listRowCentre(0);
+    if (name == QLatin1String("ctverce"))
+        return Unit1Landmarks::listRowCentre(1);
+    return std::nullopt;
 }
 
 // The selected row is filled with the strong highlight right across. The
@@ -414,20 +418,19 @@ int highlightedRow(const QImage& client)
 void EndToEnd::listKeepsItsTool_data()
 {
     QTest::addColumn<bool>("chooseLine"); // click on "cara" first
-    QTest::addColumn<Steps>("input");
+    QTest::addColumn<QStringList>("input"); // steps for play()
     QTest::addColumn<int>("expected"); // the selected row, -1 for none
-    QTest::newRow("click beside the items") << true << Steps{clickArgs(BesideTheItems)} << 0;
-    QTest::newRow("Ctrl+Space") << true << Steps{keyArgs("ctrl+space")} << 0;
+    QTest::newRow("click beside the items")
+        << true << QStringList{"click beside the items"} << 0;
+    QTest::newRow("Ctrl+Space") << true << QStringList{"key ctrl+space"} << 0;
     QTest::newRow("drag from ctverce over cara to beside the items")
         << true
-        << Steps{moveArgs(screenOfClient(Unit1Landmarks::listRowCentre(1))) << "mousedown" << "1"
-                 << moveArgs(screenOfClient(Unit1Landmarks::listRowCentre(0)))
-                 << moveArgs(screenOfClient(BesideTheItems)) << "mouseup" << "1"}
+        << QStringList{"press on ctverce", "move to cara", "move to beside the items", "release"}
         << 0;
     QTest::newRow("Down, End, Home, Up")
-        << true << Steps{keyArgs("Down"), keyArgs("End"), keyArgs("Home"), keyArgs("Up")} << 0;
+        << true << QStringList{"key Down", "key End", "key Home", "key Up"} << 0;
     QTest::newRow("nothing chosen, click beside the items, Down")
-        << false << Steps{clickArgs(BesideTheItems), keyArgs("Down")} << 0;
+        << false << QStringList{"click beside the items", "key Down"} << 0;
 }
 
 // Real clicks and keys on the list; whatever it shows selected is the tool a
@@ -435,18 +438,18 @@ void EndToEnd::listKeepsItsTool_data()
 void EndToEnd::listKeepsItsTool()
 {
     QFETCH(bool, chooseLine);
-    QFETCH(Steps, input);
+    QFETCH(QStringList, input);
     QFETCH(int, expected);
     STEP(program_.setRandomMode(false));
     if (chooseLine)
         STEP(program_.chooseTool(Tool::Line));
-    STEP(steps(input));
-    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    STEP(play(input));
+    STEP(desktop_.park());
     QImage shot;
     const bool shown
-        = waitFor([&](const QImage& s) { return highlightedRow(clientOf(s)) == expected; }, &shot);
+        = program_.waitFor([&](const QImage& s) { return highlightedRow(s) == expected; }, &shot);
     QVERIFY2(shown, qPrintable(QStringLiteral("the list shows row %1 selected, not %2")
-                                   .arg(highlightedRow(clientOf(shot)))
+                                   .arg(highlightedRow(shot))
                                    .arg(expected)));
 
     const QList<QPoint> path = {{60, 80}, {300, 80}, {300, 250}};
@@ -460,7 +463,7 @@ void EndToEnd::listKeepsItsTool()
         const QPoint markerFrom(100, 350), markerTo(300, 350);
         STEP(drawMarker(markerFrom, markerTo));
         const std::optional<QPoint> drawn = ink::drawnOutside(
-            surfaceOf(grab()), {TitleArea, bandAround(markerFrom, markerTo)});
+            program_.surfaceOf(program_.clientShot()), {TitleArea, bandAround(markerFrom, markerTo)});
         QVERIFY2(!drawn, qPrintable(QStringLiteral("drawn at %1 with no tool chosen")
                                         .arg(describe(drawn.value_or(QPoint())))));
     }
@@ -470,15 +473,15 @@ void EndToEnd::listKeepsItsTool()
 // whole table of cases.
 void EndToEnd::enterPressesOnlyTheFocusedButton_data()
 {
-    QTest::addColumn<Steps>("focus"); // from the list, which has it
+    QTest::addColumn<QStringList>("focus"); // keys, from the list, which has it
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("wipes");
-    QTest::newRow("Return on Smazat plátno") << Steps{keyArgs("shift+Tab")} << "Return" << true;
+    QTest::newRow("Return on Smazat plátno") << QStringList{"shift+Tab"} << "Return" << true;
     QTest::newRow("keypad Enter on Smazat plátno")
-        << Steps{keyArgs("shift+Tab")} << "KP_Enter" << true;
-    QTest::newRow("keypad Enter in the list") << Steps() << "KP_Enter" << false;
+        << QStringList{"shift+Tab"} << "KP_Enter" << true;
+    QTest::newRow("keypad Enter in the list") << QStringList() << "KP_Enter" << false;
     QTest::newRow("keypad Enter in the thickness box")
-        << Steps{keyArgs("Tab")} << "KP_Enter" << false;
+        << QStringList{"Tab"} << "KP_Enter" << false;
 }
 
 // A line is drawn, the focus moved with the keyboard and Enter pressed: on
@@ -486,25 +489,25 @@ void EndToEnd::enterPressesOnlyTheFocusedButton_data()
 // after it, shows with the first still there.
 void EndToEnd::enterPressesOnlyTheFocusedButton()
 {
-    QFETCH(Steps, focus);
+    QFETCH(QStringList, focus);
     QFETCH(QString, key);
     QFETCH(bool, wipes);
     STEP(program_.chooseToolWithSteadyPen(Tool::Line));
     const QPoint lineFrom(100, 200), lineTo(400, 200);
     STEP(drawMarker(lineFrom, lineTo));
-    STEP(steps(focus));
-    STEP(program_.xdo(keyArgs(key)));
+    STEP(keys(focus));
+    STEP(desktop_.key(key));
 
     const QPoint middle = (lineFrom + lineTo) / 2;
     QImage shot;
     if (wipes) {
-        const bool wiped = waitFor(
-            [&](const QImage& s) { return !ink::isDrawnAt(surfaceOf(s), middle); }, &shot);
+        const bool wiped = program_.waitFor(
+            [&](const QImage& s) { return !ink::isDrawnAt(program_.surfaceOf(s), middle); }, &shot);
         QVERIFY2(wiped, qPrintable(QStringLiteral("%1 did not wipe the surface").arg(key)));
         return;
     }
     STEP(drawMarker({100, 300}, {400, 300}));
-    QVERIFY2(ink::isDrawnAt(surfaceOf(grab()), middle),
+    QVERIFY2(ink::isDrawnAt(program_.surfaceOf(program_.clientShot()), middle),
              qPrintable(QStringLiteral("%1 wiped the surface").arg(key)));
 }
 
@@ -513,10 +516,9 @@ void EndToEnd::enterPressesOnlyTheFocusedButton()
 void EndToEnd::enterOnZmenitBarvuOpensTheDialog()
 {
     STEP(program_.chooseTool(Tool::Line));
-    STEP(program_.xdo({"key", "Tab", "Tab"}));
-    STEP(program_.xdo(keyArgs("Return")));
-    STEP(program_.waitForColourDialogFocus());
-    STEP(program_.xdo(keyArgs("Escape")));
+    STEP(keys({"Tab", "Tab", "Return"}));
+    STEP(program_.waitUntilColourDialogHasKeyboard());
+    STEP(desktop_.key("Escape"));
     STEP(program_.waitUntilColourDialogCloses("Escape"));
 }
 
@@ -537,20 +539,20 @@ void EndToEnd::dragLeavingTheWindowEndsAtRelease()
 
     const int row = 150;
     const QPoint start(500, row), lastInside(800, row);
-    const QPoint rightOfWindow(1250, screenOfSurface(start).y());
+    const QPoint rightOfWindow(1250, program_.onSurface(start).y());
     const QPoint belowWindow(1250, 900);
-    STEP(program_.drag({screenOfSurface(start), screenOfSurface({600, row}),
-                        screenOfSurface(lastInside), screenOfSurface({900, row}), rightOfWindow,
-                        belowWindow},
+    STEP(desktop_.drag({program_.onSurface(start), program_.onSurface({600, row}),
+                        program_.onSurface(lastInside), program_.onSurface({900, row}),
+                        rightOfWindow, belowWindow},
                        button));
     const int lastColumn = SurfaceInClient.width() - 1;
     const QPoint end = captures ? QPoint(lastColumn, row) : lastInside;
 
-    STEP(program_.xdo(moveArgs(screenOfSurface({300, 300})) << moveArgs(screenOfSurface({450, 330}))
-                      << moveArgs(screenOfSurface({250, 260}))));
+    for (QPoint p : {QPoint(300, 300), QPoint(450, 330), QPoint(250, 260)})
+        STEP(desktop_.moveTo(program_.onSurface(p)));
     const QPoint markerFrom(100, 350), markerTo(250, 350);
     STEP(drawMarker(markerFrom, markerTo));
-    const QImage surface = surfaceOf(grab());
+    const QImage surface = program_.surfaceOf(program_.clientShot());
     int gap = start.x();
     while (gap <= lastColumn && ink::isDrawnAt(surface, {gap, row}))
         ++gap;
@@ -579,8 +581,8 @@ void EndToEnd::dragComingBackJoinsWhereTheSurfaceSawIt()
     STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 
     const QPoint pressed(100, 250), left(200, 250), outside(200, 560), back(400, 250);
-    STEP(program_.drag({screenOfSurface(pressed), screenOfSurface(left), screenOfSurface(outside),
-                        screenOfSurface(back)},
+    STEP(desktop_.drag({program_.onSurface(pressed), program_.onSurface(left),
+                        program_.onSurface(outside), program_.onSurface(back)},
                        button));
     const QImage surface = program_.surfaceOnceDrawnAt(back - QPoint(captures ? 10 : 100, 0));
     const int bottom = SurfaceInClient.height() - 1;
@@ -628,16 +630,17 @@ void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere()
     STEP(program_.chooseToolWithSteadyPen(Tool::Line));
 
     const QPoint pressed(100, 100), held(200, 100);
-    STEP(program_.xdo(moveArgs(screenOfSurface(pressed)) << "mousedown" << "1"
-                      << moveArgs(screenOfSurface(held))));
+    STEP(desktop_.moveTo(program_.onSurface(pressed)));
+    STEP(desktop_.press(1));
+    STEP(desktop_.moveTo(program_.onSurface(held)));
     STEP(playInterruption(steps));
 
     const QPoint bare[] = {{300, 250}, {500, 250}, {520, 320}, {320, 200}};
     for (QPoint p : bare)
-        STEP(program_.xdo(moveArgs(screenOfSurface(p))));
+        STEP(desktop_.moveTo(program_.onSurface(p)));
     const QPoint markerFrom(100, 350), markerTo(250, 350);
     STEP(drawMarker(markerFrom, markerTo));
-    const QImage surface = surfaceOf(grab());
+    const QImage surface = program_.surfaceOf(program_.clientShot());
     const std::optional<QPoint> drawn = ink::drawnOutside(
         surface, {TitleArea, bandAround(pressed, held), bandAround(markerFrom, markerTo)});
     QVERIFY2(!drawn,
@@ -645,29 +648,56 @@ void EndToEnd::penIsLiftedWhenItsReleaseGoesElsewhere()
                             .arg(describe(drawn.value_or(QPoint())))));
 }
 
+// Steps on the window: "click PLACE", "press on PLACE", "move to PLACE",
+// "release", "key KEYS", with the places placeNamed() knows.
+bool EndToEnd::play(const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        const auto at = [&](qsizetype prefix) { return placeNamed(step.mid(prefix)); };
+        bool done = false;
+        if (step.startsWith("click ") && at(6))
+            done = desktop_.click(program_.onClient(*at(6)));
+        else if (step.startsWith("press on ") && at(9))
+            done = desktop_.moveTo(program_.onClient(*at(9))) && desktop_.press(1);
+        else if (step.startsWith("move to ") && at(8))
+            done = desktop_.moveTo(program_.onClient(*at(8)));
+        else if (step == "release")
+            done = desktop_.release(1);
+        else if (step.startsWith("key "))
+            done = desktop_.key(step.mid(4));
+        else
+            done = program_.fail("no such step: " + step);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
 bool EndToEnd::playInterruption(const QStringList& steps)
 {
-    const int windowsBefore = program_.visibleWindows();
+    const int windowsBefore = desktop_.shownWindows(program_.process().processId());
+    if (windowsBefore < 0)
+        return false;
     for (const QString& step : steps) {
         bool done = false;
         if (step == "focus Změnit barvu")
-            done = program_.xdo({"key", "Tab", "Tab"}); // from the list
+            done = keys({"Tab", "Tab"}); // from the list
         else if (step == "focus the box")
-            done = program_.xdo(keyArgs("Tab")); // from the list
+            done = desktop_.key("Tab"); // from the list
         else if (step.startsWith("key "))
-            done = program_.xdo(keyArgs(step.mid(4)));
+            done = desktop_.key(step.mid(4));
         else if (step == "dialog")
-            done = program_.waitForColourDialogFocus();
+            done = program_.waitUntilColourDialogHasKeyboard();
         else if (step == "no dialog")
             done = program_.waitUntilColourDialogCloses(steps.join(", "));
         else if (step == "menu")
-            done = program_.waitForVisibleWindows(windowsBefore + 1);
+            done = waitForShownWindows(windowsBefore + 1);
         else if (step == "no menu")
-            done = program_.waitForVisibleWindows(windowsBefore);
+            done = waitForShownWindows(windowsBefore);
         else if (step == "release")
-            done = program_.xdo({"mouseup", "1"});
+            done = desktop_.release(1);
         else if (step == "unmap" || step == "map")
-            done = program_.xdo({"window" + step, "--sync", program_.windowId().trimmed()});
+            done = desktop_.setMapped(program_.windows().main, step == "map");
         else
             done = program_.fail("no such step: " + step);
         if (!done)
@@ -681,20 +711,21 @@ bool EndToEnd::playInterruption(const QStringList& steps)
 void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
 {
     STEP(program_.setRandomMode(false));
-    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    STEP(desktop_.park());
     QImage before;
-    QVERIFY2(settledShot([] { return clientOf(grab()); }, &before),
+    QVERIFY2(settledShot([&] { return program_.clientShot(); }, &before),
              "the window kept changing before it was shrunk");
 
     const QSize shrunk(600, 300);
-    STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(shrunk.width()),
-                       QString::number(shrunk.height())}));
+    // The shots go on reading the window's whole designed size.
+    STEP(program_.findWindows());
+    const DesktopWindow window = program_.windows().main;
+    STEP(desktop_.resize(window, shrunk));
     // Along the right and bottom edges the surface gives way to scroll bars.
     const QPoint rightEdge(shrunk.width() - 5, 150), bottomEdge(300, shrunk.height() - 5);
     QImage shot;
-    QVERIFY2(waitFor(
-                 [&](const QImage& s) {
-                     const QImage client = clientOf(s);
+    QVERIFY2(program_.waitFor(
+                 [&](const QImage& client) {
                      return ink::rgbAt(client, rightEdge) != ink::rgbAt(before, rightEdge)
                          && ink::rgbAt(client, bottomEdge) != ink::rgbAt(before, bottomEdge);
                  },
@@ -702,12 +733,13 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
              "no scroll bars in the shrunk window");
 
     // Wheel down and right, further than there is to scroll.
-    const QStringList wheel = {"click", "--repeat", "15", "--delay", "20"};
-    STEP(program_.xdo(moveArgs(screenOfClient({300, 150})) + wheel + QStringList{"5"}));
-    STEP(program_.xdo(wheel + QStringList{"7"}));
-    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    // X's buttons 5 and 7 are the wheel's turns down and right.
+    for (int button : {5, 7})
+        for (int turn = 0; turn < 15; ++turn)
+            STEP(desktop_.click(program_.onClient({300, 150}), button));
+    STEP(desktop_.park());
     QImage scrolled;
-    QVERIFY2(settledShot([] { return clientOf(grab()); }, &scrolled),
+    QVERIFY2(settledShot([&] { return program_.clientShot(); }, &scrolled),
              "the shrunk window kept changing after the wheel");
 
     // Find where the content went: the view left of and above the bars must
@@ -731,10 +763,9 @@ void EndToEnd::shrunkWindowScrollsAndKeepsItsLayout()
              qPrintable(
                  QStringLiteral("scrolled by %1, \"Ano\" is still hidden").arg(describe(*offset))));
 
-    STEP(program_.xdo({"windowsize", program_.windowId(), QString::number(ClientSize.width()),
-                       QString::number(ClientSize.height())}));
-    const bool grownBack = waitFor([&](const QImage& s) { return clientOf(s) == before; }, &shot);
-    const QImage after = clientOf(shot);
+    STEP(desktop_.resize(window, ClientSize));
+    const bool grownBack = program_.waitFor([&](const QImage& s) { return s == before; }, &shot);
+    const QImage after = shot;
     const std::optional<QPoint> changed = ink::firstDifference(after, before);
     QVERIFY2(grownBack,
              qPrintable(QStringLiteral("grown back, client %1 is %2, was %3")
@@ -747,9 +778,9 @@ namespace {
 
 constexpr QRect ThicknessText = Edit1.adjusted(3, 3, -3, -3);
 
-QImage thicknessBoxOf(const QImage& screen)
+QImage thicknessBoxOf(const QImage& client)
 {
-    return clientOf(screen).copy(Edit1);
+    return client.copy(Edit1);
 }
 
 } // namespace
@@ -761,19 +792,19 @@ void EndToEnd::typedThicknessIsUndone()
 {
     STEP(program_.setRandomMode(false));
     QImage shown;
-    QVERIFY2(settledShot([] { return thicknessBoxOf(grab()); }, &shown),
+    QVERIFY2(settledShot([&] { return thicknessBoxOf(program_.clientShot()); }, &shown),
              "the thickness box kept changing after \"Ne\"");
 
-    STEP(program_.click(screenOfClient(Edit1.center())));
-    STEP(program_.xdo({"type", "58"}));
-    STEP(program_.xdo({"key", "Tab"}));
-    STEP(program_.xdo(moveArgs(ParkedPointer)));
+    STEP(program_.clickClient(Edit1.center()));
+    STEP(desktop_.type("58"));
+    STEP(desktop_.key("Tab"));
+    STEP(desktop_.park());
     QImage shot;
     const bool restored
-        = waitFor([&](const QImage& s) { return thicknessBoxOf(s) == shown; }, &shot);
+        = program_.waitFor([&](const QImage& s) { return thicknessBoxOf(s) == shown; }, &shot);
     QVERIFY2(restored,
              qPrintable(QStringLiteral("the box shows %1 glyphs, not the digit it showed before")
-                            .arg(ink::glyphCount(clientOf(shot), ThicknessText))));
+                            .arg(ink::glyphCount(shot, ThicknessText))));
 }
 
 QTEST_MAIN(EndToEnd)

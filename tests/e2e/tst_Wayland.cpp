@@ -6,7 +6,8 @@
 // program starts, stays up, shows its whole window, and says nothing.
 
 #include "OwnHome.h"
-#include "ProgramOnScreen.h"
+#include "desktops/ProgramLayout.h"
+#include "desktops/ProgramRun.h"
 #include "SurfaceInk.h"
 
 #include <QDir>

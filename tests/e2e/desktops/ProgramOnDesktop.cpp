@@ -8,9 +8,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-bool ProgramOnDesktop::start(int scale)
+bool ProgramOnDesktop::start(int scale, const QStringList& arguments)
 {
-    return launch(scale) && waitUntilSettled() && desktop_.park() && waitUntilPainted();
+    return start(qEnvironmentVariable("KRESLIVO_BINARY"), arguments, scale) && waitUntilSettled()
+        && desktop_.park() && waitUntilPainted();
 }
 
 bool ProgramOnDesktop::launch(int scale)
@@ -41,11 +42,11 @@ bool ProgramOnDesktop::startWithPen(int thickness, TColor colour, int scale)
 bool ProgramOnDesktop::start(const QString& program, const QStringList& arguments, int scale)
 {
     scale_ = scale;
-    configHome_ = std::make_unique<QTemporaryDir>();
-    if (!configHome_->isValid())
+    const QString config = configHome();
+    if (config.isEmpty())
         return fail("no configuration folder");
     QProcessEnvironment env = desktop_.clientEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome_->path());
+    env.insert("XDG_CONFIG_HOME", config);
     env.insert("LC_ALL", "C.UTF-8");
     env.insert(extra_);
     process_.setProcessEnvironment(env);
@@ -65,6 +66,14 @@ void ProgramOnDesktop::stop()
 {
     process_.kill();
     process_.waitForFinished(5000);
+    configHome_.reset();
+}
+
+QString ProgramOnDesktop::configHome()
+{
+    if (!configHome_)
+        configHome_ = std::make_unique<QTemporaryDir>();
+    return configHome_->isValid() ? configHome_->path() : QString();
 }
 
 bool ProgramOnDesktop::waitUntilSettled()
@@ -153,10 +162,8 @@ QImage ProgramOnDesktop::surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs)
     return surfaceOf(shot);
 }
 
-bool ProgramOnDesktop::openColourDialog()
+bool ProgramOnDesktop::waitUntilColourDialogHasKeyboard()
 {
-    if (!clickClient(Button1.center()))
-        return false;
     if (waitUntil([&] { return findWindows() && windows_.hasDialog && windows_.dialog.focused; }))
         return true;
     return fail(windows_.hasDialog ? "the colour dialog never got the keyboard"

@@ -23,11 +23,11 @@ public:
     explicit ProgramOnDesktop(Desktop& desktop) : desktop_(desktop) {}
     ~ProgramOnDesktop() { stop(); }
 
-    // Starts KRESLIVO_BINARY as a client of the desktop, drawn at `scale`,
-    // in the C locale (the dialog is found by its English title) with a fresh
-    // configuration folder, and waits until its window has settled and is
-    // painted whole.
-    bool start(int scale = 1);
+    // Starts KRESLIVO_BINARY with `arguments` as a client of the desktop,
+    // drawn at `scale`, in the C locale (the dialog is found by its English
+    // title) with the configuration folder configHome() gives, and waits
+    // until its window has settled and is painted whole.
+    bool start(int scale = 1, const QStringList& arguments = {});
     // Starts KRESLIVO_SEEDED_BINARY so instead: the same window, whose random
     // pen is `thickness` (0 to 9) and `colour` (0x00BBGGRR) at every tick,
     // and waits until the first tick has loaded it.
@@ -36,6 +36,10 @@ public:
     // it does.
     bool launch(int scale = 1);
     void stop();
+    // The configuration folder of the next or running start, made on the
+    // first call, so that a test may put files there before the start; each
+    // start after a stop gets a fresh one. Empty if none could be made.
+    QString configHome();
 
     // For the starts that follow: a setting the program runs with beside
     // the desktop's own.
@@ -82,7 +86,10 @@ public:
     QImage surfaceOnceDrawnAt(QPoint surfacePoint, int timeoutMs = 3000);
 
     // Clicks "Změnit barvu" and waits until the dialog has the keyboard.
-    bool openColourDialog();
+    bool openColourDialog() { return clickClient(Button1.center()) && waitUntilColourDialogHasKeyboard(); }
+    // After whatever opened it: keys go to the window with the keyboard,
+    // which the dialog gets only after it shows.
+    bool waitUntilColourDialogHasKeyboard();
     // `closedBy` names what should have closed it, for the failure.
     bool waitUntilColourDialogCloses(const QString& closedBy);
 

@@ -191,6 +191,36 @@ xcb_window_t XDesktop::windowId(const DesktopWindow& window) const
     return found_.key(window.client, XCB_NONE);
 }
 
+int XDesktop::shownWindows(qint64 pid)
+{
+    // A search that finds nothing fails quietly, and counts none.
+    const ToolRun run = runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid),
+                                            "--name", "--class", "--classname", ""},
+                                5000);
+    if (!run.finished || !run.errors.isEmpty()) {
+        fail(run.failure());
+        return -1;
+    }
+    return int(QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool XDesktop::setMapped(const DesktopWindow& window, bool mapped)
+{
+    const xcb_window_t id = windowId(window);
+    if (id == XCB_NONE)
+        return fail("no such window to map or unmap");
+    return xdotool({mapped ? "windowmap" : "windowunmap", "--sync", QString::number(id)});
+}
+
+bool XDesktop::resize(const DesktopWindow& window, QSize size)
+{
+    const xcb_window_t id = windowId(window);
+    if (id == XCB_NONE)
+        return fail("no such window to resize");
+    return xdotool({"windowsize", QString::number(id), QString::number(size.width() * scale_),
+                    QString::number(size.height() * scale_)});
+}
+
 // What a manager's close button sends; with no manager, nothing else would.
 bool XDesktop::close(const DesktopWindow& window)
 {

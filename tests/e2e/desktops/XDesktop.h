@@ -44,6 +44,15 @@ public:
     // The X window of one the last findWindows() found; none if it found
     // no such window.
     xcb_window_t windowId(const DesktopWindow& window) const;
+    // How many windows process `pid` shows, its popup menus included: -1,
+    // with the reason in failure(), when they cannot be counted.
+    int shownWindows(qint64 pid);
+    // Unmaps or maps again one the last findWindows() found, as the program
+    // itself would, and returns once the server has done it.
+    bool setMapped(const DesktopWindow& window, bool mapped);
+    // Resizes one the last findWindows() found, as a user's drag on its
+    // border would.
+    bool resize(const DesktopWindow& window, QSize size);
     // The window manager as tests/e2e/with-window-manager names it, or "none".
     const QString& manager() const { return manager_; }
 
