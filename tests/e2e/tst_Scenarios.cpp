@@ -587,9 +587,6 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
 // doubled, text and all, and a stroke lands where the pointer went.
 void Scenarios::scaledSurfaceStaysSharp()
 {
-    const QString unscaled = desktop_->whyNotScaled();
-    if (!unscaled.isEmpty())
-        QSKIP(qPrintable(unscaled));
     program_->stop();
     scale_ = Doubled;
     DESKTOP_STEP(desktop_->start(Screen, Doubled));

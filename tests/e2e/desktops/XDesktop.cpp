@@ -275,14 +275,6 @@ int XDesktop::titleBarDragThreshold() const
     return manager_ == QLatin1String("fluxbox") ? 20 : 0;
 }
 
-QString XDesktop::whyNotScaled() const
-{
-    if (manager_ == QLatin1String("fluxbox"))
-        return QStringLiteral("under fluxbox at scale 2 the program spins at full load and grows "
-                              "by gigabytes without ever painting its window: an open fault");
-    return {};
-}
-
 // A search that finds nothing ends with 1 and says nothing; any other
 // failure says why.
 bool XDesktop::xdotool(const QStringList& args, QString* output)

@@ -39,7 +39,6 @@ public:
     QString whyNoTitleBarPoint(TitleBarAction action) const override;
     QString blockedWindowMayKeepTheKeyboard() const override;
     int titleBarDragThreshold() const override;
-    QString whyNotScaled() const override;
 
     // The X window of one the last findWindows() found; none if it found
     // no such window.
