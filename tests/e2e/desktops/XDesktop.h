@@ -33,6 +33,7 @@ public:
     bool park() override;
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
