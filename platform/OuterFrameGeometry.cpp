@@ -43,11 +43,11 @@ bool OuterFrameGeometry::eventFilter(QObject*, QEvent* event)
 
 // A window whose size has no limits keeps Qt's unset base size, (-1, -1).
 // Scaled, Qt sends the manager a size step of the scale (2 × 2 at scale 2) and
-// that base doubled, (-2, -2): fluxbox takes the negative base as a huge
-// unsigned one and gives the window a size far beyond the screen, whose
-// backing store the program then fills without end, never painting. The
-// show event comes before the window is mapped, so the manager reads the
-// hints with a base of zero.
+// that base doubled, (-2, -2). fluxbox counts sizes from that base in
+// unsigned arithmetic: the program then gets one geometry change after
+// another and repaints for each without end, growing by gigabytes and never
+// showing a frame. The show event comes before the window is mapped, so the
+// manager reads the hints with a base of zero.
 void OuterFrameGeometry::giveSizeStepsAZeroBase()
 {
     QWindow* window = window_->windowHandle();
