@@ -32,11 +32,27 @@ OuterFrameGeometry::OuterFrameGeometry(QWidget* window, QRect outer)
 
 bool OuterFrameGeometry::eventFilter(QObject*, QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        giveSizeStepsAZeroBase();
     const bool frameMayBeKnown = event->type() == QEvent::Show || event->type() == QEvent::Move
         || event->type() == QEvent::Resize;
     if (frameMayBeKnown && correctOnceFrameIsKnown())
         window_->removeEventFilter(this);
     return false;
+}
+
+// A window whose size has no limits keeps Qt's unset base size, (-1, -1).
+// Scaled, Qt sends the manager a size step of the scale (2 × 2 at scale 2) and
+// that base doubled, (-2, -2). fluxbox counts sizes from that base in
+// unsigned arithmetic: the program then gets one geometry change after
+// another and repaints for each without end, growing by gigabytes and never
+// showing a frame. The show event comes before the window is mapped, so the
+// manager reads the hints with a base of zero.
+void OuterFrameGeometry::giveSizeStepsAZeroBase()
+{
+    QWindow* window = window_->windowHandle();
+    if (window && !window->baseSize().isValid())
+        window->setBaseSize(QSize(0, 0));
 }
 
 // True once there is nothing more to correct: the frame is known and the

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -643,6 +644,16 @@ private slots:
         answer(QColor(Qt::yellow), true);
         QCOMPARE(shownAtOpening, QColor(0x12, 0x34, 0xC8));
         QCOMPARE(form->Pen().CurrentColor, TColor(0x00FFFF));
+    }
+
+    // The manager reads the size steps from a base that Qt scales with the
+    // window: an unset base, (-1, -1), reaches the manager negative, and
+    // fluxbox then sizes the window far beyond the screen.
+    void sizeStepsCountFromABaseOfZero()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->windowHandle()->baseSize(), QSize(0, 0));
     }
 
     // The window scrolls when it is smaller than its controls' extent and

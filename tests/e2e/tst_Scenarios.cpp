@@ -62,6 +62,7 @@ private slots:
     void cleanup();
 
     void lineFollowsTheDrag();
+    void buttonLeftHeldIsLetGo();
     void stampsAreOutlinedAndFilledWhite_data();
     void stampsAreOutlinedAndFilledWhite();
     void burstOfMovesIsDrawnWhole();
@@ -186,6 +187,30 @@ void Scenarios::lineFollowsTheDrag()
     const QImage surface = program_->surfaceOnceDrawnAt(path.last() - QPoint(5, 3));
     const QString problem = ink::lineProblem(surface, path, LineReach, {TitleArea});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A step that fails between a press and its release leaves the button held;
+// once the desktop lets go of it, the stroke ends there and the pointer's
+// way to the next drag draws nothing.
+void Scenarios::buttonLeftHeldIsLetGo()
+{
+    DESKTOP_STEP(program_->chooseToolWithSteadyPen(Tool::Line));
+    const QList<QPoint> held = {{60, 80}, {300, 80}};
+    const QList<QPoint> next = {{420, 300}, {650, 300}};
+    DESKTOP_STEP(desktop_->moveTo(program_->onSurface(held.first())));
+    DESKTOP_STEP(desktop_->press());
+    DESKTOP_STEP(desktop_->moveTo(program_->onSurface(held.last())));
+    program_->surfaceOnceDrawnAt(held.last() - QPoint(5, 0));
+    DESKTOP_STEP(desktop_->letGo());
+    DESKTOP_STEP(program_->dragOnSurface(next));
+    const QImage surface = program_->surfaceOnceDrawnAt(next.last() - QPoint(5, 0));
+    const auto around = [](const QList<QPoint>& path) {
+        return QRect(path.first(), path.last()).normalized().adjusted(-12, -12, 12, 12);
+    };
+    const QString first = ink::lineProblem(surface, held, LineReach, {TitleArea, around(next)});
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    const QString second = ink::lineProblem(surface, next, LineReach, {TitleArea, around(held)});
+    QVERIFY2(second.isEmpty(), qPrintable(second));
 }
 
 void Scenarios::stampsAreOutlinedAndFilledWhite_data()
@@ -584,9 +609,6 @@ void Scenarios::titleBarMovesMaximisesAndCloses()
 // doubled, text and all, and a stroke lands where the pointer went.
 void Scenarios::scaledSurfaceStaysSharp()
 {
-    const QString unscaled = desktop_->whyNotScaled();
-    if (!unscaled.isEmpty())
-        QSKIP(qPrintable(unscaled));
     program_->stop();
     scale_ = Doubled;
     DESKTOP_STEP(desktop_->start(Screen, Doubled));

@@ -152,8 +152,6 @@ public:
     // goes before the desktop starts moving the window: the window lags
     // the pointer by up to that much.
     virtual int titleBarDragThreshold() const { return 0; }
-    // Why the program cannot be shown at scale 2 here; empty where it can.
-    virtual QString whyNotScaled() const { return {}; }
 
     const QString& failure() const { return failure_; }
     bool fail(const QString& reason)

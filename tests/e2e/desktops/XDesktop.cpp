@@ -176,6 +176,29 @@ bool XDesktop::type(const QString& text)
     return xdotool({"type", text});
 }
 
+// The server knows what is held, whoever pressed it: a button of a press or
+// drag cut short, and a key of an xdotool stopped at its time limit between
+// its press and its release.
+bool XDesktop::letGo()
+{
+    if (!display_)
+        return true;
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned int buttons = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                  &buttons);
+    for (unsigned int button = 1; button <= 5; ++button)
+        if (buttons & (Button1Mask << (button - 1)))
+            XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    for (unsigned int code = 0; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    return sync();
+}
+
 QImage XDesktop::grab(const QRect& area)
 {
     const QImage shot = x_.grab(QRect(onServer(area.topLeft()), area.size() * scale_));
@@ -303,14 +326,6 @@ QString XDesktop::blockedWindowMayKeepTheKeyboard() const
 int XDesktop::titleBarDragThreshold() const
 {
     return manager_ == QLatin1String("fluxbox") ? 20 : 0;
-}
-
-QString XDesktop::whyNotScaled() const
-{
-    if (manager_ == QLatin1String("fluxbox"))
-        return QStringLiteral("under fluxbox at scale 2 the program spins at full load and grows "
-                              "by gigabytes without ever painting its window: an open fault");
-    return {};
 }
 
 // A search that finds nothing ends with 1 and says nothing; any other

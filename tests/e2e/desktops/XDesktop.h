@@ -33,13 +33,13 @@ public:
     bool park() override;
     bool key(const QString& keys) override;
     bool type(const QString& text) override;
+    bool letGo() override;
     QImage grab(const QRect& area) override;
     bool close(const DesktopWindow& window) override;
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
     QString whyNoTitleBarPoint(TitleBarAction action) const override;
     QString blockedWindowMayKeepTheKeyboard() const override;
     int titleBarDragThreshold() const override;
-    QString whyNotScaled() const override;
 
     // The X window of one the last findWindows() found; none if it found
     // no such window.
