@@ -230,6 +230,9 @@ void Scenarios::stampsAreOutlinedAndFilledWhite()
     QFETCH(ink::Shape, shape);
     const int thickness = 6;
     const TColor darkRed = 0x0000B0;
+    const QString lags = desktop_->restartedWindowMayLag();
+    if (!lags.isEmpty())
+        QSKIP(qPrintable(lags));
     program_->stop();
     DESKTOP_STEP(program_->startWithPen(thickness, darkRed, scale_));
     DESKTOP_STEP(program_->chooseToolWithSteadyPen(tool));

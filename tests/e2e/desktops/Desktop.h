@@ -148,6 +148,9 @@ public:
     // desktop's own policy, keep the keyboard from the dialog; empty where
     // the dialog always keeps it.
     virtual QString blockedWindowMayKeepTheKeyboard() const { return {}; }
+    // Why a program started in place of another one may show its window's
+    // first changes late or not at all; empty where the screen keeps up.
+    virtual QString restartedWindowMayLag() const { return {}; }
     // How far (in steps along x and y together) a drag on the title bar
     // goes before the desktop starts moving the window: the window lags
     // the pointer by up to that much.

@@ -321,6 +321,18 @@ QString XDesktop::blockedWindowMayKeepTheKeyboard() const
     return {};
 }
 
+// Measured in whole runs of the X scenarios on 2 cores: the program's loop
+// idle with its timer running, mutter went on showing the box of a window
+// started in place of a killed one unchanged for 10 s, through a hover and
+// a click.
+QString XDesktop::restartedWindowMayLag() const
+{
+    if (manager_ == QLatin1String("mutter"))
+        return QStringLiteral("mutter on X may go on showing a restarted program's first frame "
+                              "for seconds");
+    return {};
+}
+
 // fluxbox starts a move only once the pointer has gone this far; the first
 // step of a drag in ten (12 and 8 pixels) is lost.
 int XDesktop::titleBarDragThreshold() const

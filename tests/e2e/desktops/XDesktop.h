@@ -39,6 +39,7 @@ public:
     QPoint titleBarPoint(const ProgramWindows& windows, TitleBarAction action) const override;
     QString whyNoTitleBarPoint(TitleBarAction action) const override;
     QString blockedWindowMayKeepTheKeyboard() const override;
+    QString restartedWindowMayLag() const override;
     int titleBarDragThreshold() const override;
 
     // The X window of one the last findWindows() found; none if it found
