@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -46,6 +48,21 @@ public:
 private:
     std::function<void()> then_;
 };
+
+// Qt 6.4's Wayland plugin reads the connection in two threads of its own, and
+// as QApplication is destroyed it stops them one after the other. A read the
+// main thread has begun for the first may be left unfinished when that
+// thread stops; the second then waits in libwayland for that read to end,
+// and Qt waits for the second for ever: the window is gone, the process
+// stays. It happens at random, more often on a loaded machine. Once the
+// window is gone the program has nothing left to keep or write, so on
+// Wayland it ends without closing the connection; the compositor drops the
+// connection of a client that has ended as it drops any other.
+[[noreturn]] void endWithoutClosingTheConnection(int result)
+{
+    std::fflush(nullptr);
+    std::_Exit(result);
+}
 }
 
 Application::Application(int argc, char** argv)
@@ -76,5 +93,7 @@ int Application::Run()
     }));
     const int result = QApplication::exec();
     mainForm_.reset();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        endWithoutClosingTheConnection(result);
     return result;
 }

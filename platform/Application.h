@@ -30,7 +30,7 @@ public:
         mainForm_ = std::move(created);
     }
     // Shows the main window and runs the loop until it is closed; returns
-    // what the loop returned.
+    // what the loop returned, or on Wayland ends the process with it.
     int Run();
 
 private:
