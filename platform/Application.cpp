@@ -50,11 +50,11 @@ private:
 };
 
 // Qt 6.4's Wayland plugin reads the connection in two threads of its own, and
-// as QApplication is destroyed it stops them one after the other. A read the
-// main thread has begun for the first may be left unfinished when that
-// thread stops; the second then waits in libwayland for that read to end,
-// and Qt waits for the second for ever: the window is gone, the process
-// stays. It happens at random, more often on a loaded machine. Once the
+// as QApplication is destroyed it stops them one after the other. Now and
+// then, more often on a loaded machine, that never ends: the main thread
+// waits in ~QWaylandDisplay for the second reading thread, which waits in
+// libwayland's wl_display_read_events for a read no thread will finish; the
+// window is gone, the process stays. Once the
 // window is gone the program has nothing left to keep or write, so on
 // Wayland it ends without closing the connection; the compositor drops the
 // connection of a client that has ended as it drops any other.
