@@ -77,7 +77,6 @@ private:
     // The main window on the X server, in its own pixels.
     QRect serverGeometry();
     xcb_window_t mainWindow() { return desktop_.windowId(program_->windows().main); }
-    bool waitForShownWindows(int count);
     bool cancelColourDialog();
 
     XDesktop desktop_{QStringLiteral("none")};
@@ -163,24 +162,6 @@ Shown DesktopSession::shownAt(int scale)
     else
         shown.client = client;
     return shown;
-}
-
-bool DesktopSession::waitForShownWindows(int count)
-{
-    const qint64 pid = program_->process().processId();
-    int shown = -1;
-    waitUntil(
-        [&] {
-            shown = desktop_.shownWindows(pid);
-            return shown == count || shown < 0;
-        },
-        5000);
-    if (shown == count)
-        return true;
-    if (shown < 0)
-        return false;
-    return program_->fail(
-        QStringLiteral("%1 windows of the program on the screen, not %2").arg(shown).arg(count));
 }
 
 // Opens the colour dialog and closes it with Escape once it has the
@@ -571,9 +552,9 @@ void DesktopSession::pasteNeverWaitsForTheClipboard()
     else
         STEP(desktop_.key(paste));
     if (menu) {
-        STEP(waitForShownWindows(windows + 1));
+        STEP(desktop_.waitUntilShownWindows(program_->process().processId(), windows + 1));
         STEP(desktop_.key("Escape"));
-        STEP(waitForShownWindows(windows));
+        STEP(desktop_.waitUntilShownWindows(program_->process().processId(), windows));
     }
     const QList<QPoint> path = {{100, 200}, {400, 200}};
     STEP(program_->dragOnSurface(path));

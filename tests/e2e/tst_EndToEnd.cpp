@@ -84,7 +84,6 @@ private:
     bool play(const QStringList& steps);
     bool playInterruption(const QStringList& steps);
     bool keys(const QStringList& keys);
-    bool waitForShownWindows(int count);
 
     XDesktop desktop_{QStringLiteral("none")};
     ProgramOnDesktop program_{desktop_};
@@ -141,24 +140,6 @@ bool EndToEnd::keys(const QStringList& keys)
         if (!desktop_.key(k))
             return false;
     return true;
-}
-
-bool EndToEnd::waitForShownWindows(int count)
-{
-    const qint64 pid = program_.process().processId();
-    int shown = -1;
-    waitUntil(
-        [&] {
-            shown = desktop_.shownWindows(pid);
-            return shown == count || shown < 0;
-        },
-        5000);
-    if (shown == count)
-        return true;
-    if (shown < 0)
-        return false;
-    return program_.fail(
-        QStringLiteral("%1 windows of the program on the screen, not %2").arg(shown).arg(count));
 }
 
 void EndToEnd::windowTakesItsPlaceAndSize()
@@ -362,7 +343,7 @@ void EndToEnd::boxTakesClicksWhereTheLabelReaches()
     STEP(windows >= 0);
     STEP(program_.clickClient({Edit1.left(), Edit1.top() + Edit1.height() / 2}));
     STEP(desktop_.key("Menu"));
-    STEP(waitForShownWindows(windows + 1));
+    STEP(desktop_.waitUntilShownWindows(program_.process().processId(), windows + 1));
     STEP(desktop_.key("Escape"));
 }
 
@@ -691,9 +672,9 @@ bool EndToEnd::playInterruption(const QStringList& steps)
         else if (step == "no dialog")
             done = program_.waitUntilColourDialogCloses(steps.join(", "));
         else if (step == "menu")
-            done = waitForShownWindows(windowsBefore + 1);
+            done = desktop_.waitUntilShownWindows(program_.process().processId(), windowsBefore + 1);
         else if (step == "no menu")
-            done = waitForShownWindows(windowsBefore);
+            done = desktop_.waitUntilShownWindows(program_.process().processId(), windowsBefore);
         else if (step == "release")
             done = desktop_.release(1);
         else if (step == "unmap" || step == "map")

@@ -4,6 +4,7 @@
 #include "RunTool.h"
 #include "Unit1Landmarks.h"
 #include "Unit1Layout.h"
+#include "WaitUntil.h"
 
 #include <QTest>
 
@@ -225,6 +226,22 @@ int XDesktop::shownWindows(qint64 pid)
         return -1;
     }
     return int(QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool XDesktop::waitUntilShownWindows(qint64 pid, int count)
+{
+    int shown = -1;
+    waitUntil(
+        [&] {
+            shown = shownWindows(pid);
+            return shown == count || shown < 0;
+        },
+        5000);
+    if (shown == count)
+        return true;
+    if (shown < 0)
+        return false;
+    return fail(QStringLiteral("%1 windows of the program on the screen, not %2").arg(shown).arg(count));
 }
 
 bool XDesktop::setMapped(const DesktopWindow& window, bool mapped)

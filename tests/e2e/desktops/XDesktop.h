@@ -48,6 +48,8 @@ public:
     // How many windows process `pid` shows, its popup menus included: -1,
     // with the reason in failure(), when they cannot be counted.
     int shownWindows(qint64 pid);
+    // Waits up to 5 s until process `pid` shows `count` windows.
+    bool waitUntilShownWindows(qint64 pid, int count);
     // Unmaps or maps again one the last findWindows() found, as the program
     // itself would, and returns once the server has done it.
     bool setMapped(const DesktopWindow& window, bool mapped);
